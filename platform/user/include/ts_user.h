@@ -1,0 +1,98 @@
+// Hooks of the user stand-in for tests and tools: window handles as ids, a
+// view of the desktop's window table, and the message-box responder.
+//
+// Message boxes are answered, in this order, by the in-process script
+// (ScriptMessageBoxes), by the script file named in TS_MSGBOX_SCRIPT, and
+// otherwise by the box's default button. Every box is logged in memory
+// (MessageBoxLog) and appended to <root>/msgbox/msgbox.log.
+//
+// The script file holds one answer per line: a result name (IDOK, IDCANCEL,
+// IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO, IDTRYAGAIN, IDCONTINUE) or its
+// number, optionally followed by a blank and a text that must occur in the
+// box's text or caption. Blank lines and lines starting with '#' are skipped.
+// The lines are used in order by all processes of the root together. A line
+// whose answer is not a button of the box, or whose text does not occur,
+// stays for a later box; the box then gets its default button.
+#pragma once
+
+#include "winuser.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tsuser {
+
+// The 32-bit desktop-wide id a window handle carries, and back.
+uint32_t WindowId(HWND hwnd);
+HWND FromId(uint32_t id);
+
+// One live entry of the window table.
+struct WindowInfo {
+    uint32_t id = 0;
+    int32_t processId = 0;
+    uint32_t threadId = 0;
+    uint32_t parent = 0;
+    std::string className; // UTF-8
+    std::string caption;   // UTF-8
+    bool visible = false;
+    bool iconic = false;
+    bool enabled = true;
+};
+
+// Every live window of the desktop (stale entries are dropped on the way).
+std::vector<WindowInfo> Windows();
+
+// Where the window table and the message endpoints of the current root live.
+std::string DesktopDir();
+
+// ---- message-box responder ----
+
+struct MessageBoxCall {
+    std::string caption; // UTF-8
+    std::string text;    // UTF-8
+    UINT type = 0;
+    HWND owner = nullptr;
+};
+
+struct ScriptedAnswer {
+    int answer = IDOK;
+    std::string mustContain; // empty: any box
+};
+
+// A function that answers a box; 0 means "no answer", so the default button is taken.
+using MessageBoxResponder = std::function<int(const MessageBoxCall&)>;
+
+// Replaces the in-process script by a queue of answers, or by a function.
+void ScriptMessageBoxes(std::vector<ScriptedAnswer> answers);
+void ScriptMessageBoxes(MessageBoxResponder responder);
+void ClearMessageBoxScript();
+// Answers of the in-process queue not used yet.
+size_t PendingScriptedAnswers();
+
+enum class AnswerSource { Script, ScriptFile, DefaultButton };
+
+struct MessageBoxRecord {
+    std::string caption;
+    std::string text;
+    UINT type = 0;
+    int answer = 0;
+    AnswerSource source = AnswerSource::DefaultButton;
+};
+
+// The boxes of this process so far, oldest first.
+std::vector<MessageBoxRecord> MessageBoxLog();
+void ClearMessageBoxLog();
+// The sound types passed to MessageBeep so far.
+std::vector<UINT> BeepLog();
+
+// The answer a box gets when nobody scripts it: its default button (the first
+// button when the default names a button the set does not have).
+int DefaultAnswer(UINT type);
+// The name of a result ("IDYES"), or its number as text; and back (nullopt when unknown).
+std::string AnswerName(int answer);
+std::optional<int> ParseAnswer(const std::string& word);
+
+} // namespace tsuser

@@ -1,0 +1,37 @@
+// Small helpers shared by the Win32 entry points of this folder.
+#pragma once
+
+#include "window_table.h"
+#include "winuser.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tsuser::detail {
+
+inline uint32_t Id(HWND hwnd) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd));
+}
+inline HWND Hwnd(uint32_t id) {
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(id));
+}
+
+// The atom a class-name argument carries when it is no string.
+inline ATOM AtomOf(const void* name) {
+    return static_cast<ATOM>(reinterpret_cast<uintptr_t>(name) & 0xFFFF);
+}
+
+// The window belongs to the calling thread.
+bool OwnedByThisThread(const WindowRecord& record);
+bool OwnedByThisProcess(const WindowRecord& record);
+
+// UTF-8 of a wide or narrow string argument (nullptr gives "").
+std::string Utf8(LPCWSTR text);
+inline std::string Utf8(LPCSTR text) {
+    return text == nullptr ? std::string() : std::string(text);
+}
+
+// Tells a window about a change: its procedure at once on this thread, a post otherwise.
+void NotifyWindow(const WindowRecord& record, UINT msg, WPARAM wParam, LPARAM lParam);
+
+} // namespace tsuser::detail
