@@ -1,0 +1,46 @@
+// Devices: the names the engine reports to a driver for its HDEV.
+#include "handle_table.h"
+#include "ts_engine.h"
+
+namespace {
+
+struct EngineDevice {
+    std::u16string driverName;
+    std::u16string dataFile;
+};
+
+tsengine::detail::HandleTable<EngineDevice>& Devices() {
+    static tsengine::detail::HandleTable<EngineDevice> table;
+    return table;
+}
+
+} // namespace
+
+extern "C" LPWSTR APIENTRY EngGetDriverName(HDEV hdev) {
+    EngineDevice* device = Devices().Find(tsengine::detail::ToValue(hdev));
+    return device ? device->driverName.data() : nullptr;
+}
+
+extern "C" LPWSTR APIENTRY EngGetPrinterDataFileName(HDEV hdev) {
+    EngineDevice* device = Devices().Find(tsengine::detail::ToValue(hdev));
+    return device ? device->dataFile.data() : nullptr;
+}
+
+namespace tsengine {
+
+HDEV CreateDevice(std::u16string_view driverPath, std::u16string_view dataFile) {
+    auto device = std::make_unique<EngineDevice>();
+    device->driverName = driverPath;
+    device->dataFile = dataFile;
+    return detail::FromValue<HDEV>(Devices().Add(std::move(device)));
+}
+
+void DeleteDevice(HDEV hdev) {
+    Devices().Remove(detail::ToValue(hdev));
+}
+
+bool IsDevice(HDEV hdev) {
+    return Devices().Find(detail::ToValue(hdev)) != nullptr;
+}
+
+} // namespace tsengine
