@@ -1,5 +1,5 @@
-// Entry points of the function table whose work comes with the document,
-// page and drawing code: until then they check the device and refuse.
+// Entry points of the function table whose work comes with the line, text,
+// copy and stretch code: until then they check the device and refuse.
 #include "pdev.h"
 #include "tsgdi.h"
 
@@ -14,40 +14,6 @@ BOOL Refuse(SURFOBJ*) {
 } // namespace
 
 extern "C" {
-
-BOOL APIENTRY DrvResetPDEV(DHPDEV, DHPDEV) {
-    return FALSE;
-}
-BOOL APIENTRY DrvStartDoc(SURFOBJ* pso, LPWSTR, DWORD) {
-    return Refuse(pso);
-}
-BOOL APIENTRY DrvStartPage(SURFOBJ* pso) {
-    return Refuse(pso);
-}
-BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG) {
-    return Refuse(pso);
-}
-BOOL APIENTRY DrvStartBanding(SURFOBJ* pso, POINTL*) {
-    return Refuse(pso);
-}
-BOOL APIENTRY DrvNextBand(SURFOBJ* pso, POINTL*) {
-    return Refuse(pso);
-}
-BOOL APIENTRY DrvSendPage(SURFOBJ* pso) {
-    return Refuse(pso);
-}
-
-ULONG APIENTRY DrvDitherColor(DHPDEV, ULONG, ULONG, ULONG*) {
-    return DCR_HALFTONE;
-}
-
-BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ*, SURFOBJ* pso, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) {
-    return Refuse(pso);
-}
-BOOL APIENTRY DrvBitBlt(SURFOBJ* pso, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*,
-                        POINTL*, BRUSHOBJ*, POINTL*, ROP4) {
-    return Refuse(pso);
-}
 BOOL APIENTRY DrvCopyBits(SURFOBJ* pso, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) {
     return Refuse(pso);
 }
@@ -70,9 +36,6 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, 
     return Refuse(pso);
 }
 BOOL APIENTRY DrvLineTo(SURFOBJ* pso, CLIPOBJ*, BRUSHOBJ*, LONG, LONG, LONG, LONG, RECTL*, MIX) {
-    return Refuse(pso);
-}
-BOOL APIENTRY DrvPaint(SURFOBJ* pso, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX) {
     return Refuse(pso);
 }
 BOOL APIENTRY DrvTextOut(SURFOBJ* pso, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*,
