@@ -15,6 +15,11 @@ namespace tskernel {
 // until the module's last FreeLibrary.
 std::span<const std::byte> ModuleBytes(HMODULE module);
 
+// Decides whether a non-ELF file is a module at all. The resource stand-in sets it
+// to its parser, so LoadLibrary of a damaged resource module fails (ERROR_BAD_FORMAT).
+using DataModuleCheck = bool (*)(std::span<const std::byte> bytes);
+void SetDataModuleCheck(DataModuleCheck check);
+
 // Makes GlobalAlloc, LocalAlloc, HeapAlloc and their ReAlloc calls fail with
 // ERROR_NOT_ENOUGH_MEMORY: the next `after` allocations succeed, then `count` fail, then
 // allocation works again. FailAllocations(0, 1) fails the next one; FailAllocations(n) fails

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <system_error>
 #include <vector>
@@ -175,7 +176,9 @@ HMODULE LoadCode(std::unique_ptr<Module> module, const fs::path& host) {
     return m->handle;
 }
 
-HMODULE LoadData(std::unique_ptr<Module> module, int fd, size_t size) {
+std::atomic<DataModuleCheck> g_dataModuleCheck{nullptr};
+
+HMODULE LoadData(std::unique_ptr<Module> module, int fd, size_t size, bool checked) {
     if (size > 0) {
         void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (bytes == MAP_FAILED) {
@@ -184,6 +187,15 @@ HMODULE LoadData(std::unique_ptr<Module> module, int fd, size_t size) {
         }
         module->bytes = bytes;
         module->size = size;
+    }
+    DataModuleCheck check = g_dataModuleCheck.load();
+    if (checked && check != nullptr &&
+        !check({static_cast<const std::byte*>(module->bytes), module->size})) {
+        if (module->bytes != nullptr) {
+            ::munmap(module->bytes, module->size);
+        }
+        SetLastError(ERROR_BAD_FORMAT);
+        return nullptr;
     }
     HMODULE handle = module->handle;
     TheModules().loaded.push_back(std::move(module));
@@ -239,12 +251,14 @@ HMODULE Load(LPCSTR name, DWORD flags) {
     module->data = data;
     module->references = 1;
     if (data) {
-        return LoadData(std::move(module), fd, static_cast<size_t>(st.st_size));
+        return LoadData(std::move(module), fd, static_cast<size_t>(st.st_size), !elf);
     }
     return LoadCode(std::move(module), found->host);
 }
 
 } // namespace
+
+void SetDataModuleCheck(DataModuleCheck check) { g_dataModuleCheck.store(check); }
 
 std::span<const std::byte> ModuleBytes(HMODULE module) {
     Modules& mods = TheModules();

@@ -351,7 +351,7 @@ TEST_F(ResLoaderTest, FreedModuleAnswersNothing) {
     EXPECT_EQ(LoadBitmapA(freed, "EXPANDU"), nullptr);
 }
 
-TEST_F(ResLoaderTest, DamagedModulesLoadButHaveNoResources) {
+TEST_F(ResLoaderTest, DamagedModulesDoNotLoad) {
     struct Case {
         const char* name;
         std::vector<std::byte> bytes;
@@ -365,16 +365,14 @@ TEST_F(ResLoaderTest, DamagedModulesLoadButHaveNoResources) {
     cases.push_back({"TEXT.DLL", {std::byte{'h'}, std::byte{'i'}}});
     for (const Case& c : cases) {
         Write(c.name, c.bytes);
-        HMODULE m = LoadLibraryA((std::string("C:\\mods\\") + c.name).c_str());
-        ASSERT_NE(m, nullptr) << c.name;
-        WCHAR buf[16] = {u'x'};
-        EXPECT_EQ(LoadStringW(m, 800, buf, 16), 0) << c.name;
-        EXPECT_EQ(buf[0], 0) << c.name;
-        EXPECT_EQ(FindResourceA(m, MAKEINTRESOURCEA(4010), RT_RCDATA), nullptr) << c.name;
-        EXPECT_EQ(LoadBitmapA(m, "EXPANDU"), nullptr) << c.name;
-        EXPECT_FALSE(tsres::ModuleResources(m)) << c.name;
-        FreeLibrary(m);
+        SetLastError(0);
+        EXPECT_EQ(LoadLibraryA((std::string("C:\\mods\\") + c.name).c_str()), nullptr) << c.name;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_FORMAT)) << c.name;
     }
+    Write("GOOD.DLL", bytes_);
+    HMODULE good = LoadLibraryA("C:\\mods\\GOOD.DLL");
+    ASSERT_NE(good, nullptr);
+    FreeLibrary(good);
 }
 
 TEST_F(ResLoaderTest, CodeModuleReadsTheResourceModuleBesideIt) {
