@@ -1,0 +1,45 @@
+// The shared printer library NQTSLIB.DLL: its exports, C linkage, bound by
+// name by the programs that load the library from the system directory.
+#pragma once
+
+#include "wintypes.h"
+
+extern "C" {
+
+// Library entry: process attach and detach (thread notices do nothing).
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+
+// Settings.
+WORD WINAPI GetPrinterType(void);
+DWORD WINAPI SPOOLER_GetLocalPrinterID(void);
+BOOL WINAPI SetPageProtect(DWORD value);
+DWORD WINAPI GetPageProtect(void);
+// dst: at least 150 bytes. Kind 1 program directory, 2 spool directory,
+// 3 Windows directory, 4 system directory, 5 program directory + "\HELP".
+void WINAPI GetTSFWDirPath(WORD kind, LPSTR dst);
+DWORD WINAPI QueryJobSettings(DWORD kind);
+DWORD WINAPI SetJobSettings(DWORD kind, DWORD value);
+DWORD WINAPI GetPrtJobAckSettings(void);
+BOOL WINAPI SetPrtJobAckSettings(DWORD word);
+DWORD WINAPI GetPrintPri(void);
+BOOL WINAPI SetPrintPri(DWORD value);
+DWORD WINAPI GetServerCap(WORD kind);
+DWORD WINAPI AcquireAJobID(void);
+// path: at least 160 bytes. Creates the file it names, so that the name is
+// this caller's; -1 done, 0 when no name could be reserved (path then "").
+INT WINAPI GetUniqueFileName(LPSTR path);
+INT WINAPI GetTotalPortNumber(void);
+DWORD WINAPI JobRes2PrtCap(DWORD resolutionCode);
+}
+
+// GDIJobSettings: the 16-bit job-settings word ([Net Servers] GDIJobSettings).
+inline constexpr WORD GDIJOB_OPTION1_MASK = 0x0003; // bits 0-1
+inline constexpr WORD GDIJOB_OPTION2_MASK = 0x000C; // bits 2-3
+inline constexpr WORD GDIJOB_DENSITY_MASK = 0x0070; // bits 4-6, levels 0 to 4
+inline constexpr WORD GDIJOB_POWER_SAVE = 0x0080;   // bit 7
+inline constexpr WORD GDIJOB_DEFAULT = 168;
+inline constexpr DWORD JOB_SETTINGS_KIND_GDI = 3; // the kind of QueryJobSettings/SetJobSettings
+
+// PrtJobAckSettings: printer notifications in the low word, job notifications in the high word.
+inline constexpr DWORD PRTJOBACK_DISPLAY_MINIMISED = 0x00001000;
+inline constexpr DWORD PRTJOBACK_BEEP_AT_JOB_END = 0x04000000;

@@ -1,0 +1,16 @@
+// The library's entry point in NQTSLIB.DLL.
+#include "nqtslib.h"
+
+#include "library_entry.h"
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    switch (reason) {
+    case DLL_PROCESS_ATTACH:
+        return tslib::AttachProcess(instance);
+    case DLL_PROCESS_DETACH:
+        tslib::DetachProcess();
+        return TRUE;
+    default:
+        return TRUE;
+    }
+}
