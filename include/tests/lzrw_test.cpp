@@ -1,0 +1,296 @@
+#include "lzrw.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes CompressWhole(const Bytes& src) {
+    auto state = std::make_unique<lzrw::CompressState>();
+    lzrw::ResetCompressor(*state);
+    Bytes out(lzrw::CompressBound(src.size()));
+    const lzrw::CompressResult r = lzrw::Compress(*state, src, out);
+    EXPECT_EQ(r.consumed, src.size());
+    out.resize(r.written);
+    return out;
+}
+
+// Every item of a stream within the format's limits; the stream made of
+// whole groups. Returns the bytes the stream decodes to.
+size_t CheckItems(const Bytes& z) {
+    size_t ip = 0;
+    size_t produced = 0;
+    while (ip < z.size()) {
+        EXPECT_LE(ip + 2, z.size());
+        const unsigned control = z[ip] | z[ip + 1] << 8;
+        ip += 2;
+        for (unsigned i = 0; i < lzrw::kGroupItems; ++i) {
+            if (control >> i & 1) {
+                EXPECT_LE(ip + 2, z.size());
+                const size_t length = z[ip] >> 2;
+                const size_t offset = (z[ip] & 3u) << 8 | z[ip + 1];
+                EXPECT_GE(length, lzrw::kMinMatch);
+                EXPECT_GE(offset, 1u);
+                EXPECT_LE(offset, produced);
+                ip += 2;
+                produced += length;
+            } else {
+                EXPECT_LT(ip, z.size());
+                ++ip;
+                ++produced;
+            }
+        }
+    }
+    EXPECT_EQ(ip, z.size());
+    return produced;
+}
+
+Bytes Random(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes b(n);
+    for (auto& x : b) {
+        x = static_cast<uint8_t>(rng());
+    }
+    return b;
+}
+
+// Long runs of a few values, as solid areas and rules give.
+Bytes RunHeavy(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes b;
+    while (b.size() < n) {
+        const uint8_t v = (rng() & 1) ? 0 : static_cast<uint8_t>(rng());
+        b.insert(b.end(), std::min<size_t>(1 + rng() % 300, n - b.size()), v);
+    }
+    return b;
+}
+
+// Lines of a 1-bit page: mostly blank, with glyph-like bytes that repeat
+// line after line.
+Bytes PageLike(size_t lines, size_t bytesPerLine, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes b(lines * bytesPerLine, 0);
+    for (size_t y = 0; y < lines; ++y) {
+        if (y % 40 < 24) {
+            for (size_t x = 8; x + 8 < bytesPerLine; x += 5 + rng() % 9) {
+                b[y * bytesPerLine + x] = static_cast<uint8_t>(((x * 37) ^ (y % 40) * 11) | 0x18);
+            }
+        }
+    }
+    return b;
+}
+
+// A block, then the same block again: every equal sequence is 1,024 back.
+Bytes RepeatAt1024(uint32_t seed) {
+    Bytes b = Random(1024, seed);
+    b.insert(b.end(), b.begin(), b.end());
+    return b;
+}
+
+// Fifteen literals, then a copy that ends the input and fills the group.
+Bytes EndsFullOnCopy() {
+    Bytes b;
+    for (uint8_t i = 1; i <= 15; ++i) {
+        b.push_back(static_cast<uint8_t>(i * 17));
+    }
+    b.insert(b.end(), {17, 34, 51, 68});
+    return b;
+}
+
+TEST(LzrwVectors, KnownStreams) {
+    const struct {
+        std::string name;
+        Bytes source;
+        Bytes stream;
+    } cases[] = {
+        {"100 zero bytes", Bytes(100, 0), {0x06, 0x00, 0x00, 0xFC, 0x01, 0x90, 0x3F, 0, 0, 0,
+                                           0,    0,    0,    0,    0,    0,    0,    0, 0, 0}},
+        {"abc",
+         {'a', 'b', 'c'},
+         {0x00, 0x00, 'a', 'b', 'c', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"empty", {}, {}},
+        {"ends full on a copy",
+         EndsFullOnCopy(),
+         {0x00, 0x80, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170, 187, 204, 221, 238, 255, 4 << 2,
+          15}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CompressWhole(c.source), c.stream) << c.name;
+    }
+}
+
+TEST(LzrwRoundTrip, DecodesToTheSource) {
+    const struct {
+        std::string name;
+        Bytes source;
+    } cases[] = {
+        {"one byte", {0x5A}},
+        {"random", Random(70'000, 1)},
+        {"run-heavy", RunHeavy(200'000, 2)},
+        {"page-like", PageLike(300, 638, 3)},
+        {"incompressible", Random(300'000, 4)},
+        {"equal sequences 1024 back", RepeatAt1024(5)},
+        {"ends full on a copy", EndsFullOnCopy()},
+    };
+    for (const auto& c : cases) {
+        const Bytes z = CompressWhole(c.source);
+        const size_t padded = CheckItems(z);
+        EXPECT_GE(padded, c.source.size()) << c.name;
+        EXPECT_LT(padded, c.source.size() + lzrw::kGroupItems) << c.name;
+
+        lzrw::DecodeState st;
+        Bytes out(c.source.size());
+        const lzrw::DecodeResult r = lzrw::Decompress(st, z, out);
+        EXPECT_EQ(r.status, lzrw::DecodeStatus::Full) << c.name;
+        EXPECT_EQ(out, c.source) << c.name;
+
+        // Past the page, only the zero padding, then the end of the input.
+        lzrw::DecodeState st2;
+        Bytes longer(c.source.size() + 100, 0xEE);
+        const lzrw::DecodeResult r2 = lzrw::Decompress(st2, z, longer);
+        EXPECT_EQ(r2.status, lzrw::DecodeStatus::InputEnd) << c.name;
+        EXPECT_EQ(r2.consumed, z.size()) << c.name;
+        EXPECT_TRUE(std::equal(c.source.begin(), c.source.end(), longer.begin())) << c.name;
+        EXPECT_TRUE(std::all_of(longer.begin() + static_cast<ptrdiff_t>(c.source.size()),
+                                longer.end(), [](uint8_t b) { return b == 0; }))
+            << c.name;
+    }
+}
+
+TEST(LzrwRoundTrip, IncompressibleDataOutgrowHalfTheirSize) {
+    const Bytes src = Random(10'000, 6);
+    auto state = std::make_unique<lzrw::CompressState>();
+    lzrw::ResetCompressor(*state);
+    Bytes out(src.size() / 2);
+    const lzrw::CompressResult r = lzrw::Compress(*state, src, out);
+    EXPECT_LT(r.consumed, src.size());
+    // It stopped where the next group found too little room.
+    EXPECT_LE(r.written, out.size());
+    EXPECT_LT(out.size() - r.written, lzrw::kGroupRoom);
+}
+
+// A stream compressed in calls with little room each time joins into the
+// stream of one call, wherever the calls stop.
+TEST(LzrwCompressor, StoppedCallsJoinIntoOneStream) {
+    const struct {
+        std::string name;
+        Bytes source;
+        size_t room;
+    } cases[] = {
+        {"page-like, tight room", PageLike(40, 638, 7), lzrw::kGroupRoom},
+        {"random, small room", Random(20'000, 8), 97},
+        {"run-heavy, 1 KB room", RunHeavy(60'000, 9), 1024},
+        {"1024 back, across the stops", RepeatAt1024(10), 45},
+    };
+    for (const auto& c : cases) {
+        const Bytes whole = CompressWhole(c.source);
+        auto state = std::make_unique<lzrw::CompressState>();
+        lzrw::ResetCompressor(*state);
+        Bytes joined;
+        size_t at = 0;
+        int calls = 0;
+        while (at < c.source.size()) {
+            Bytes room(c.room);
+            const lzrw::CompressResult r =
+                lzrw::Compress(*state, std::span(c.source).subspan(at), room);
+            ASSERT_GT(r.consumed, 0u) << c.name;
+            joined.insert(joined.end(), room.begin(),
+                          room.begin() + static_cast<ptrdiff_t>(r.written));
+            at += r.consumed;
+            ++calls;
+        }
+        EXPECT_GT(calls, 1) << c.name;
+        EXPECT_EQ(joined, whole) << c.name;
+    }
+}
+
+TEST(LzrwCompressor, TakesNothingWithoutRoomForAGroup) {
+    auto state = std::make_unique<lzrw::CompressState>();
+    lzrw::ResetCompressor(*state);
+    Bytes src(100, 0);
+    Bytes out(lzrw::kGroupRoom - 1, 0xEE);
+    const lzrw::CompressResult r = lzrw::Compress(*state, src, out);
+    EXPECT_EQ(r.consumed, 0u);
+    EXPECT_EQ(r.written, 0u);
+    EXPECT_EQ(out, Bytes(lzrw::kGroupRoom - 1, 0xEE));
+}
+
+// The tail of a copy that ends the input is produced, not lost.
+TEST(LzrwDecoder, CopyEndingTheInputIsWhole) {
+    const Bytes src = EndsFullOnCopy();
+    const Bytes z = CompressWhole(src);
+    lzrw::DecodeState st;
+    Bytes out(src.size());
+    const lzrw::DecodeResult r = lzrw::Decompress(st, z, out);
+    EXPECT_EQ(r.status, lzrw::DecodeStatus::Full);
+    EXPECT_EQ(out, src);
+}
+
+TEST(LzrwDecoder, DamagedOrShortInput) {
+    // Control 0x0002: a literal 7, then a copy of 5 at distance 1.
+    const Bytes good = {0x02, 0x00, 7, 5 << 2, 1};
+    const struct {
+        std::string name;
+        Bytes in;
+        lzrw::DecodeStatus status;
+        size_t produced;
+    } cases[] = {
+        {"ends inside a copy item", {0x02, 0x00, 7, 5 << 2}, lzrw::DecodeStatus::Truncated, 1},
+        {"ends inside a control word", {0x02}, lzrw::DecodeStatus::Truncated, 0},
+        {"no input", {}, lzrw::DecodeStatus::InputEnd, 0},
+        {"ends where an item is due", good, lzrw::DecodeStatus::InputEnd, 6},
+        {"copy of length 0", {0x02, 0x00, 7, 0, 1}, lzrw::DecodeStatus::Invalid, 1},
+    };
+    for (const auto& c : cases) {
+        lzrw::DecodeState st;
+        Bytes out(20, 0xEE);
+        const lzrw::DecodeResult r = lzrw::Decompress(st, c.in, out);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.produced, c.produced) << c.name;
+        EXPECT_LE(r.consumed, c.in.size()) << c.name;
+        EXPECT_TRUE(std::all_of(out.begin() + static_cast<ptrdiff_t>(r.produced), out.end(),
+                                [](uint8_t b) { return b == 0; }))
+            << c.name;
+    }
+}
+
+TEST(LzrwDecoder, ReferenceBeforeTheStreamReadsTheWindow) {
+    // A fresh window is zero; an offset field of 0 reaches 1,024 back.
+    const Bytes in = {0x03, 0x00, 3 << 2, 0, 4 << 2, 5};
+    lzrw::DecodeState st;
+    Bytes out(7, 0xEE);
+    const lzrw::DecodeResult r = lzrw::Decompress(st, in, out);
+    EXPECT_EQ(r.status, lzrw::DecodeStatus::Full);
+    EXPECT_EQ(r.consumed, in.size());
+    EXPECT_EQ(out, Bytes(7, 0));
+}
+
+// Decoding a line at a time, with the state carried between calls, gives the
+// bytes of one call.
+TEST(LzrwDecoder, PiecewiseEqualsWhole) {
+    const Bytes src = PageLike(64, 638, 11);
+    Bytes mixed = RunHeavy(20'000, 12);
+    mixed.insert(mixed.end(), src.begin(), src.end());
+    const Bytes z = CompressWhole(mixed);
+    for (size_t piece : {size_t{1}, size_t{7}, size_t{638}, size_t{5000}}) {
+        lzrw::DecodeState st;
+        Bytes out;
+        size_t ip = 0;
+        while (out.size() < mixed.size()) {
+            Bytes line(std::min(piece, mixed.size() - out.size()));
+            const lzrw::DecodeResult r = lzrw::Decompress(st, std::span(z).subspan(ip), line);
+            ASSERT_EQ(r.status, lzrw::DecodeStatus::Full) << piece;
+            ip += r.consumed;
+            out.insert(out.end(), line.begin(), line.end());
+        }
+        EXPECT_EQ(out, mixed) << piece;
+    }
+}
+
+} // namespace
