@@ -120,40 +120,6 @@ ReadStatus ReadAll(const fs::path& path, std::string& out) {
     }
 }
 
-// Writes a temporary file beside the target, flushes it to disk and renames it over the target.
-bool ReplaceAtomically(const fs::path& path, const std::string& content) {
-    std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    int raw = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (raw < 0) {
-        return false;
-    }
-    bool ok = true;
-    {
-        Fd fd(raw);
-        struct stat st {};
-        mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-        ok = ::fchmod(fd.get(), mode) == 0;
-        size_t done = 0;
-        while (ok && done < content.size()) {
-            ssize_t n = ::write(fd.get(), content.data() + done, content.size() - done);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            ok = n > 0;
-            done += ok ? static_cast<size_t>(n) : 0;
-        }
-        ok = ok && ::fsync(fd.get()) == 0;
-    }
-    if (!ok || ::rename(tmpl.c_str(), path.c_str()) != 0) {
-        ::unlink(tmpl.c_str());
-        return false;
-    }
-    Fd dir(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) {
-        ::fsync(dir.get());
-    }
-    return true;
-}
 
 } // namespace
 
@@ -196,7 +162,7 @@ bool UpdateProfile(const std::optional<std::string>& fileName,
     if (!edit(doc)) {
         return true;
     }
-    return ReplaceAtomically(*host, doc.Serialize());
+    return tsroot::ReplaceFileAtomically(*host, doc.Serialize());
 }
 
 } // namespace tsprofile

@@ -129,36 +129,6 @@ Load LoadHive(const fs::path& path, Key& root, std::string& error) {
     return Load::Ok;
 }
 
-bool ReplaceAtomically(const fs::path& path, const std::string& content) {
-    std::string tmpl = path.string() + ".XXXXXX";
-    int raw = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (raw < 0) {
-        return false;
-    }
-    bool ok = ::fchmod(raw, 0644) == 0;
-    {
-        Fd fd(raw);
-        size_t done = 0;
-        while (ok && done < content.size()) {
-            ssize_t n = ::write(fd.get(), content.data() + done, content.size() - done);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            ok = n > 0;
-            done += ok ? static_cast<size_t>(n) : 0;
-        }
-        ok = ok && ::fsync(fd.get()) == 0;
-    }
-    if (!ok || ::rename(tmpl.c_str(), path.c_str()) != 0) {
-        ::unlink(tmpl.c_str());
-        return false;
-    }
-    Fd dir(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) {
-        ::fsync(dir.get());
-    }
-    return true;
-}
 
 // Moves a damaged store out of the way: "<file>.damaged", or the first free
 // "<file>.damaged.N" when earlier damage is still kept there.
@@ -224,7 +194,7 @@ LONG UpdateHive(Hive hive, const std::function<LONG(Key& root, bool& changed)>& 
     if (result != ERROR_SUCCESS || !changed) {
         return result;
     }
-    return ReplaceAtomically(path, SerializeHive(root)) ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
+    return tsroot::ReplaceFileAtomically(path, SerializeHive(root)) ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
 }
 
 } // namespace tsreg

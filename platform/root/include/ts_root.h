@@ -34,6 +34,11 @@ bool SetCurrentDirectory(std::string_view windowsPath);
 // A folder of the root that a stand-in keeps its own state in, created on demand.
 std::filesystem::path StateDir(std::string_view name);
 
+// Replaces a host file's content as one step: a temporary beside it is written,
+// flushed to disk and renamed over it, so a reader sees the old or the new file,
+// never a part. The file keeps its permissions (0644 for a new one).
+bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view content);
+
 // UTF-16 and UTF-8 conversions used at the boundary (invalid units become U+FFFD).
 std::string Narrow(std::u16string_view text);
 std::u16string Widen(std::string_view text);
