@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the whole tree twice (plain, and with address and undefined-behaviour
+# Builds every fuzz target with clang and runs each briefly; then builds the
+# whole tree twice (plain, and with address and undefined-behaviour
 # sanitizers) and runs every test in both builds.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/tools/install-deps.sh"
 jobs=$(nproc)
 status=0
+bash "$here/tools/fuzz-smoke.sh" || status=1
 for kind in plain asan; do
   dir="$here/build/$kind"
   san=OFF
