@@ -43,3 +43,34 @@ inline constexpr DWORD JOB_SETTINGS_KIND_GDI = 3; // the kind of QueryJobSetting
 // PrtJobAckSettings: printer notifications in the low word, job notifications in the high word.
 inline constexpr DWORD PRTJOBACK_DISPLAY_MINIMISED = 0x00001000;
 inline constexpr DWORD PRTJOBACK_BEEP_AT_JOB_END = 0x04000000;
+
+// Program registration, notices, job intake and tagged memory blocks.
+struct JobRecord;  // job_record.h
+struct LibMessage; // job_record.h
+
+extern "C" {
+// Registration of the programs' main windows by ProgramSlot (0 to 15).
+DWORD WINAPI SetHandle(HWND window, DWORD slot);
+DWORD WINAPI ResetHandle(DWORD slot);
+// The slot's window; with none and a show mode of 0 or more the slot's
+// program is started with the command word ("ByDLL") and awaited.
+HWND WINAPI GetHandle(DWORD slot, SHORT show, LPCSTR word);
+// who: 0 the control program, 3 the status display, 9 the library, 5 (delete
+// only) the outside direct-job caller.
+void WINAPI PausePrinter(DWORD who);
+void WINAPI ResumePrinter(DWORD who);
+void WINAPI DeletePrintJob(DWORD who);
+// Takes the oldest unread notice of mailbox 0 (box 0) or 1 (any other box): 1, or 0 for none.
+DWORD WINAPI TSLibGetMsg(LibMessage* out, DWORD box);
+// The job's number once the control program took it, else 0 (the job file stays).
+DWORD WINAPI SpoolAJob(JobRecord* record, WORD kind);
+DWORD WINAPI PortMonitorSpoolAJob(WORD number, WORD source);
+
+// Global memory blocks with an owner trailer; owner is a ProgramSlot.
+HGLOBAL WINAPI TsGlobalAlloc(UINT flags, DWORD size, WORD owner);
+LPVOID WINAPI TsGlobalLock(HGLOBAL block, WORD owner);
+BOOL WINAPI TsGlobalUnlock(HGLOBAL block, WORD owner);
+HGLOBAL WINAPI TsGlobalFree(HGLOBAL block, WORD owner);
+HGLOBAL WINAPI TsGlobalReAlloc(HGLOBAL block, DWORD size, UINT flags, WORD owner);
+DWORD WINAPI TsGlobalSize(HGLOBAL block, WORD owner);
+}

@@ -8,6 +8,8 @@
 
 #include "gdi_file.h"
 #include "job_record.h"
+// Program coordination: notice queues and flag owners (at the end of the reserved tail).
+#include "coordination_state.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -159,7 +161,9 @@ struct SharedContext {
     uint16_t lzrwItemsLeft;
     uint32_t compressBlock;
     uint32_t spareG;
-    uint8_t reserved[SHARED_CONTEXT_SIZE - 7276];
+    uint8_t reserved[SHARED_CONTEXT_SIZE - 7276 - sizeof(CoordinationState)];
+    // Program coordination: notice queues and flag owners.
+    CoordinationState coordination;
 };
 
 static_assert(sizeof(SharedContext) == SHARED_CONTEXT_SIZE);
