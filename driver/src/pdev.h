@@ -183,6 +183,10 @@ struct PDEV {
     GdiPageIndex pageIndex;
     GdiPageDirBlock pageDir;
     ULONG aulAttachedPage[5];
+    // Page road: whether the printer is remote (no job header in any of its
+    // documents), decided at the first document start.
+    BOOL bJobRoadKnown;
+    BOOL bRemotePrinter;
     ULONG dwSignatureEnd;
 };
 static_assert(std::is_trivially_copyable_v<PDEV>);

@@ -21,9 +21,11 @@
 #include "winddi.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +61,20 @@ struct SurfaceInfo {
 };
 std::optional<SurfaceInfo> DescribeSurface(HSURF hsurf);
 std::optional<ULONG> PaletteMode(HPALETTE hpal);
+
+// ---- Printers -------------------------------------------------------------
+
+// Where EngWritePrinter puts the bytes of one printer handle. The sink sets
+// *taken to the bytes it took (fewer than offered is a short write) and
+// answers false when the write failed.
+using PrinterSink = std::function<bool(std::span<const BYTE> bytes, ULONG* taken)>;
+// Sets the sink of a printer handle; an empty sink restores the default,
+// which appends to PrinterFile(hPrinter).
+void SetPrinterSink(HANDLE hPrinter, PrinterSink sink);
+// The default sink's file: <root>/printers/<handle in hex>.prn.
+std::filesystem::path PrinterFile(HANDLE hPrinter);
+// What EngCheckAbort answers for the surfaces associated with a device.
+void SetJobAborted(HDEV hdev, bool aborted);
 
 // ---- Devices --------------------------------------------------------------
 

@@ -358,6 +358,11 @@ VOID APIENTRY EngUnicodeToMultiByteN(PCHAR MultiByteString, ULONG MaxBytesInMult
                                      PULONG BytesInMultiByteString, PWSTR UnicodeString,
                                      ULONG BytesInUnicodeString);
 
+// Printing: the job stream of a printer handle and the abort state of a job.
+// A write is done only when it returns TRUE and *pcWritten equals cbBuf.
+BOOL APIENTRY EngWritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten);
+BOOL APIENTRY EngCheckAbort(SURFOBJ* pso);
+
 // FLOATOBJ services.
 VOID APIENTRY FLOATOBJ_SetFloat(PFLOATOBJ pf, FLOATL f);
 VOID APIENTRY FLOATOBJ_SetLong(PFLOATOBJ pf, LONG l);
@@ -384,3 +389,6 @@ BOOL APIENTRY FLOATOBJ_GreaterThan(PFLOATOBJ pf, PFLOATOBJ pf1);
 BOOL APIENTRY FLOATOBJ_LessThan(PFLOATOBJ pf, PFLOATOBJ pf1);
 
 } // extern "C"
+
+// The engine objects of the drawing calls and the engine's own drawing.
+#include "winddi_objects.h"

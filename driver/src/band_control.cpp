@@ -1,0 +1,308 @@
+// Page and band control: the banding entry points, page preparation, the
+// output buffer, and the 1-up end of the page.
+#include "compress.h"
+#include "data_files.h"
+#include "file_layer.h"
+#include "job_output.h"
+#include "page_road.h"
+#include "page_seams.h"
+#include "tsgdi.h"
+
+#include <cstring>
+
+namespace tsgdi {
+
+namespace {
+
+void ClearCompressionState(PDEV* pdev) {
+    pdev->pjCompressSrc = nullptr;
+    pdev->pjCompressDst = nullptr;
+    pdev->squz = SquzContext{};
+    pdev->cjPageData = 0;
+}
+
+// The rotation work buffer: the pool block, else the mapped TSLSXXX.RAW,
+// mapped on first use and kept for the document.
+BYTE* RotationBuffer(PDEV* pdev) {
+    if (pdev->pjRotateBits != nullptr && !(pdev->ulFlags & PDEV_ROTATE_FILE)) {
+        return pdev->pjRotateBits;
+    }
+    if (pdev->pjRotateFileView == nullptr) {
+        ULONG size = pdev->cjPageBits;
+        ULONG offset = 0;
+        if (!MapFileForWrite(&pdev->hRotateFile, &pdev->pjRotateFileView, &size, &offset,
+                             pdev->wchRotateFile)) {
+            return nullptr;
+        }
+        if (size < pdev->cjPageBits) {
+            CloseModule(&pdev->hRotateFile, &pdev->pjRotateFileView);
+            return nullptr;
+        }
+        pdev->ulFlags |= PDEV_ROTATE_FILE;
+    }
+    return pdev->pjRotateFileView;
+}
+
+void SetOrigin(POINTL* pptl, LONG x, LONG y) {
+    if (pptl != nullptr) {
+        pptl->x = x;
+        pptl->y = y;
+    }
+}
+
+void BandOrigin(const PDEV* pdev, POINTL* pptl) {
+    if (IsRotatedLayout(pdev)) {
+        SetOrigin(pptl, pdev->cxPage - static_cast<LONG>(pdev->iBand + 1) * pdev->cxBandSurface, 0);
+    } else {
+        SetOrigin(pptl, 0, static_cast<LONG>(pdev->iBand) * pdev->cyBandSurface);
+    }
+}
+
+ULONG CeilDiv(LONG a, LONG b) {
+    return b > 0 && a > 0 ? static_cast<ULONG>((a + b - 1) / b) : 0;
+}
+
+} // namespace
+
+bool IsSpooledJob(const PDEV* pdev) {
+    const PrivateDevmode& priv = pdev->dmPrivate;
+    return priv.dwSpoolJob != 0 || priv.dwForceSpool != 0 || !(pdev->ulFlags & PDEV_DIRECT) ||
+           (priv.wCollate != 0 && pdev->cCopies > 1);
+}
+
+bool IsRotatedLayout(const PDEV* pdev) {
+    const ULONG l = pdev->iLayout;
+    return l == 2 || l == 128 || l == 129 || l == 132;
+}
+
+BOOL BuffInit(PDEV* pdev) {
+    ClearCompressionState(pdev);
+    if (pdev->pjCompressFileView != nullptr) {
+        // A buffer that lives in the file goes with it.
+        if (pdev->pjOutBuffer == pdev->pjCompressFileView) {
+            pdev->pjOutBuffer = nullptr;
+            pdev->cjOutBuffer = 0;
+        }
+        CloseCompressFile(pdev);
+    }
+    if (pdev->pjOutBuffer != nullptr) {
+        return TRUE;
+    }
+    pdev->pjOutBuffer = static_cast<BYTE*>(EngAllocMem(FL_ZERO_MEMORY, kOutBufferSize, kPoolTag));
+    if (pdev->pjOutBuffer == nullptr) {
+        if (!OpenCompressFile(pdev, kOutBufferSize)) {
+            pdev->ulFlags |= PDEV_ABORT;
+            return FALSE;
+        }
+        pdev->pjOutBuffer = pdev->pjCompressFileView;
+    }
+    pdev->cjOutBuffer = kOutBufferSize;
+    return TRUE;
+}
+
+void FreeOutBuffer(PDEV* pdev) {
+    if (pdev->ulFlags & PDEV_COMPRESS_FILE) {
+        CloseCompressFile(pdev);
+    } else if (pdev->pjOutBuffer != nullptr) {
+        EngFreeMem(pdev->pjOutBuffer);
+    }
+    pdev->pjOutBuffer = nullptr;
+    pdev->cjOutBuffer = 0;
+    ClearCompressionState(pdev);
+}
+
+ULONG PageDirSlot(const PDEV* pdev, bool oneUp) {
+    const ULONG nup = pdev->dmPrivate.wNup != 0 ? pdev->dmPrivate.wNup : 1;
+    if (IsSpooledJob(pdev)) {
+        ULONG s = (pdev->pageHeader.pageCount + 1u) % 100u;
+        return s == 0 ? 100 : s;
+    }
+    if (oneUp || nup == 1) {
+        return 1;
+    }
+    ULONG s = (pdev->iPageNumber / nup) % 100u + (pdev->iPageNumber % nup != 0 ? 1 : 0);
+    return s == 0 ? 100 : s;
+}
+
+BOOL Drv1stBandInit(PDEV* pdev) {
+    GdiPageDirEntry& entry = pdev->pageDir.entry[PageDirSlot(pdev, false) - 1];
+    entry.lineCount = 0;
+    if (IsRotatedLayout(pdev)) {
+        entry.bytesPerLine = static_cast<uint16_t>(pdev->cyBandSurface / 8);
+        pdev->cxLine = pdev->cyBandSurface;
+        pdev->cLines = pdev->cxBandSurface;
+        pdev->cjLine = pdev->cyBandSurface / 8;
+    } else {
+        LONG line = (pdev->lDelta < 0 ? -pdev->lDelta : pdev->lDelta) / pdev->cBitsPerPel;
+        entry.bytesPerLine = static_cast<uint16_t>(line);
+        pdev->cxLine = pdev->cxBandSurface;
+        pdev->cLines = pdev->cyBandSurface;
+        pdev->cjLine = line;
+    }
+    if (pdev->dmPrivate.wNup > 1 && SheetPages(pdev) > 1 && pdev->pjNupView == nullptr &&
+        !PrepareNupSheet(pdev)) {
+        pdev->ulFlags |= PDEV_ABORT;
+        return FALSE;
+    }
+    pdev->pjCompressSrc = pdev->pjBand;
+    pdev->pjCompressDst = pdev->pjOutBuffer != nullptr ? pdev->pjOutBuffer + kHeadArea : nullptr;
+    pdev->squz.cjCompressIn =
+        static_cast<ULONG>(pdev->cxLine / 8) * static_cast<ULONG>(pdev->cLines);
+    pdev->squz.cjCompressRoom = kOutBufferSize;
+    if (pdev->dmPrivate.wCompression == 2) {
+        pdev->squz.ulSquzMode = 2;
+    }
+    return TRUE;
+}
+
+LONG DrvxUpNextBand(PDEV* pdev) {
+    ReverseIt(pdev->pjPageBits, pdev->cjPageBits * pdev->cBitsPerPel / 4);
+    switch (pdev->dmPrivate.wNup) {
+    case 2:
+        return Drv2UpNextBand(pdev);
+    case 4:
+        return Drv4UpNextBand(pdev);
+    default:
+        return Drv1UpNextBand(pdev);
+    }
+}
+
+LONG Drv1UpNextBand(PDEV* pdev) {
+    GdiPageDirEntry& entry = pdev->pageDir.entry[PageDirSlot(pdev, true) - 1];
+    if (IsRotatedLayout(pdev)) {
+        BYTE* work = RotationBuffer(pdev);
+        if (work == nullptr) {
+            pdev->ulFlags |= PDEV_ABORT;
+            return 0;
+        }
+        std::memset(work, 0, pdev->cjPageBits);
+        if (pdev->bRotate270) {
+            BandSurfaceTransform270(work, pdev->pjPageBits, pdev->cxBandSurface,
+                                    pdev->cyBandSurface, 0);
+        } else {
+            BandSurfaceTransform(work, pdev->pjPageBits, pdev->cxBandSurface, pdev->cyBandSurface);
+        }
+        std::memcpy(pdev->pjPageBits, work, pdev->cjPageBits);
+    }
+    Overlay1Band(pdev);
+    if (pdev->dmPrivate.wNupFrame != 0) {
+        DrawFrameBorder(pdev);
+    }
+    LONG r = CompressData(pdev);
+    if (r != 1) {
+        return r;
+    }
+    const LONG pageLines = pdev->cLines;
+    entry.lineCount = static_cast<uint16_t>(entry.lineCount + pageLines);
+
+    // The blank trailer: as many bytes as the lines it adds, taken from the
+    // (already compressed) start of the page. M9 rows are coded against the
+    // page's last row, which a reader of the stream holds as their seed.
+    const ULONG trailerBytes = static_cast<ULONG>(kTrailerLines) * static_cast<ULONG>(pdev->cjLine);
+    if (pageLines <= kTrailerLines ||
+        static_cast<ULONGLONG>(pageLines) * static_cast<ULONG>(pdev->cjLine) > pdev->cjPageBits) {
+        return 0;
+    }
+    const BYTE* lastRow = pdev->pjBand + static_cast<size_t>(pageLines - 1) * pdev->cjLine;
+    std::memset(pdev->pjBand, 0, trailerBytes);
+    pdev->cLines = kTrailerLines;
+    pdev->pjCompressSrc = pdev->pjBand;
+    pdev->squz.cjCompressIn = trailerBytes;
+    r = CompressData(pdev, lastRow);
+    if (r == 1) {
+        entry.lineCount = static_cast<uint16_t>(entry.lineCount + kTrailerLines);
+    }
+    return r;
+}
+
+LONG flushpage(PDEV* pdev) {
+    const ULONG nup = pdev->dmPrivate.wNup != 0 ? pdev->dmPrivate.wNup : 1;
+    const ULONG n =
+        pdev->iPageNumber > pdev->cSheetsWritten ? pdev->iPageNumber - pdev->cSheetsWritten : 0;
+    const ULONG sheets = (n + nup - 1) / nup;
+    LONG result = 1;
+    for (ULONG i = 0; i < sheets; ++i) {
+        result = nup == 1 ? GDIStartPrint(pdev) : GDILayoutStartPrint(pdev);
+    }
+    return result;
+}
+
+void ClosePortraitFile(PDEV* pdev) {
+    CloseModule(&pdev->hPageFile, &pdev->pjPageFileView);
+    pdev->ulFlags &= ~PDEV_PAGEFILE;
+}
+
+} // namespace tsgdi
+
+using namespace tsgdi;
+
+extern "C" BOOL APIENTRY DrvStartBanding(SURFOBJ* pso, POINTL* pptl) {
+    PDEV* pdev = pso != nullptr ? reinterpret_cast<PDEV*>(pso->dhpdev) : nullptr;
+    if (!bValidatePDEV(pdev) || pdev->pjPageBits == nullptr) {
+        return FALSE;
+    }
+    pdev->cxBandSurface = pso->sizlBitmap.cx;
+    pdev->cyBandSurface = pso->sizlBitmap.cy;
+    pdev->pjBand = pdev->pjPageBits;
+    pdev->iBand = 0;
+    if (IsRotatedLayout(pdev)) {
+        pdev->cBands = CeilDiv(pdev->cxPage, pdev->cxBandSurface);
+    } else {
+        pdev->cBands = CeilDiv(pdev->cyPage, pdev->cyBandSurface);
+    }
+    BandOrigin(pdev, pptl);
+    pdev->ulFlags |= PDEV_OVERLAY_PENDING;
+    ++pdev->iPageNumber;
+    std::memset(pdev->pjPageBits, 0xFF, static_cast<size_t>(pdev->cjPageBits) * pdev->cBitsPerPel);
+    return Drv1stBandInit(pdev);
+}
+
+extern "C" BOOL APIENTRY DrvNextBand(SURFOBJ* pso, POINTL* pptl) {
+    PDEV* pdev = pso != nullptr ? reinterpret_cast<PDEV*>(pso->dhpdev) : nullptr;
+    if (!bValidatePDEV(pdev)) {
+        return FALSE;
+    }
+    ++pdev->iBand;
+    if (EngCheckAbort(pso)) {
+        pdev->ulFlags |= PDEV_ABORT;
+    }
+    if ((pdev->ulFlags & PDEV_ABORT) || pdev->pjOutBuffer == nullptr ||
+        pdev->pjPageBits == nullptr) {
+        SetOrigin(pptl, -1, -1);
+        return FALSE;
+    }
+    if (pdev->iCaptureMode != 0 && pdev->dmPrivate.wNup == 1) {
+        WriteRawDataToFile(pdev->hModule, pdev->wchSpoolDir, pdev->cjPageBits, pdev->pjPageBits,
+                           static_cast<ULONG>(pdev->lDelta < 0 ? -pdev->lDelta : pdev->lDelta),
+                           static_cast<ULONG>(pdev->cyPage), pdev->iCaptureMode);
+    }
+    if (DrvxUpNextBand(pdev) != 1) {
+        SetOrigin(pptl, -1, -1);
+        return FALSE;
+    }
+    if (pdev->iBand < pdev->cBands) {
+        BandOrigin(pdev, pptl);
+        return TRUE;
+    }
+    SetOrigin(pptl, -1, -1);
+    pdev->pjCompressDst = pdev->pjOutBuffer + kHeadArea;
+    pdev->squz.ulSquzMode = 0;
+    pdev->squz.cjCompressOut = 0;
+    const ULONG nup = pdev->dmPrivate.wNup;
+    LONG result = 1;
+    if (SheetPages(pdev) == 1 || (nup != 2 && nup != 4)) {
+        result = GDIStartPrint(pdev);
+    } else if ((pdev->ulFlags & PDEV_NUP_SINGLE) || pdev->iPageNumber % nup == 0) {
+        result = GDILayoutStartPrint(pdev);
+    }
+    return result == 1 ? TRUE : FALSE;
+}
+
+extern "C" BOOL APIENTRY DrvSendPage(SURFOBJ* pso) {
+    PDEV* pdev = pso != nullptr ? reinterpret_cast<PDEV*>(pso->dhpdev) : nullptr;
+    if (!bValidatePDEV(pdev) || (pdev->ulFlags & PDEV_ABORT)) {
+        return FALSE;
+    }
+    POINTL ptl{};
+    return DrvNextBand(pso, &ptl);
+}

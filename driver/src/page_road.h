@@ -1,0 +1,53 @@
+// The end-of-page road of the driver: page preparation, inversion, rotation,
+// the 1-up band, and the output buffer of the compressed page.
+#pragma once
+
+#include "pdev.h"
+
+namespace tsgdi {
+
+// Bytes of the head of a one-page GDI file, ahead of the compressed data.
+inline constexpr ULONG kHeadArea = 2944;
+// The output buffer's first size, and the step it grows by.
+inline constexpr ULONG kOutBufferSize = 0x80000;
+inline constexpr ULONG kOutBufferStep = 0x40000;
+inline constexpr LONG kTrailerLines = 4;
+
+// A job is spooled when the settings ask for it, the printer is not direct,
+// or collated copies are wanted; every other job is direct.
+bool IsSpooledJob(const PDEV* pdev);
+// The rotated layouts (bands advance along x from the right edge).
+bool IsRotatedLayout(const PDEV* pdev);
+
+// Clears the page records unless the document continues one (PDEV_RESET),
+// then BuffInit.
+BOOL DocInfoInitial(PDEV* pdev);
+// Makes the output buffer ready: a pool block of kOutBufferSize bytes, or the
+// mapped TSPVMXXX.RAW; FALSE (and PDEV_ABORT) when neither can be had.
+BOOL BuffInit(PDEV* pdev);
+// Releases the output buffer, wherever it lives.
+void FreeOutBuffer(PDEV* pdev);
+// Page preparation: directory slot, output geometry, compression state.
+BOOL Drv1stBandInit(PDEV* pdev);
+// Inverts the page and hands it to the composer of its layout; 1 done.
+LONG DrvxUpNextBand(PDEV* pdev);
+LONG Drv1UpNextBand(PDEV* pdev);
+// Emits the complete sheets still held (DrvResetPDEV); 1 when none.
+LONG flushpage(PDEV* pdev);
+// The directory slot (1 to 100) of the current page.
+ULONG PageDirSlot(const PDEV* pdev, bool oneUp);
+
+// XORs cDwords 32-bit words with 0xFFFFFFFF.
+void ReverseIt(BYTE* p, ULONG cDwords);
+// Rotations of a W x H 1-bit bitmap (W and H multiples of 8, source rows of
+// W / 8 bytes) into dst, which the caller has cleared; the source is left as
+// it was. BandSurfaceTransform: pixel (x, y) goes to row W-1-x, column y.
+// BandSurfaceTransform270: pixel (x, y) goes to row x, column H-1-y, the
+// destination starting at byte offset.
+void BandSurfaceTransform(BYTE* dst, const BYTE* src, LONG W, LONG H);
+void BandSurfaceTransform270(BYTE* dst, const BYTE* src, LONG W, LONG H, ULONG offset);
+
+void CloseLandScapeFile(PDEV* pdev);
+void ClosePortraitFile(PDEV* pdev);
+
+} // namespace tsgdi

@@ -1,0 +1,165 @@
+#include "compress.h"
+#include "page_road.h"
+#include "page_road_fixture.h"
+#include "squz.h"
+
+#include <random>
+
+namespace {
+
+using namespace tsgdi;
+
+// The 1-up end of a page over a hand-made page bitmap of the PDEV: lines of
+// 1,200 bytes, so that four trailer lines are more than 4,096 bytes, and
+// noise enough to outgrow the first output buffer once.
+class BandCompression : public PageRoadRoot {
+  protected:
+    static constexpr LONG kLine = 1200;
+    static constexpr LONG kLines = 480;
+
+    void SetUp() override {
+        PageRoadRoot::SetUp();
+        device_ = Enable();
+        ASSERT_NE(device_, nullptr);
+        pdev_ = Pdev(*device_);
+        ASSERT_TRUE(LoadSquz(pdev_));
+        bits_.resize(static_cast<size_t>(kLine * kLines));
+        std::mt19937 rng(3);
+        for (BYTE& b : bits_) {
+            b = static_cast<BYTE>(rng());
+        }
+        page_ = bits_;
+    }
+    void TearDown() override {
+        if (pdev_ != nullptr) {
+            pdev_->pjPageBits = nullptr;
+            FreeOutBuffer(pdev_);
+            UnloadDLL(pdev_);
+        }
+        device_.reset();
+        PageRoadRoot::TearDown();
+    }
+
+    // The page set up as Drv1stBandInit leaves it.
+    bool Prepare(USHORT method) {
+        PDEV* p = pdev_;
+        p->dmPrivate.wCompression = method;
+        p->dmPrivate.wNup = 1;
+        p->iLayout = 1;
+        p->pjPageBits = bits_.data();
+        p->cjPageBits = static_cast<ULONG>(bits_.size());
+        p->lDelta = kLine;
+        p->cxPage = p->cxBandSurface = kLine * 8;
+        p->cyPage = p->cyBandSurface = kLines;
+        p->pjBand = p->pjPageBits;
+        return BuffInit(p) && Drv1stBandInit(p);
+    }
+
+    // The page's data decode to the page and four blank lines.
+    void ExpectWholePage(USHORT method) {
+        const GdiPageDirEntry& e = pdev_->pageDir.entry[0];
+        EXPECT_EQ(e.lineCount, kLines + 4);
+        EXPECT_EQ(e.bytesPerLine, kLine);
+        std::span<const uint8_t> data(pdev_->pjOutBuffer + kHeadArea, pdev_->cjPageData);
+        auto lines = DecodePageData(method, data, kLine, kLines + 4);
+        ASSERT_TRUE(lines);
+        std::vector<uint8_t> want = page_;
+        want.resize(want.size() + 4 * kLine, 0);
+        EXPECT_TRUE(*lines == want);
+    }
+
+    std::unique_ptr<tsengine::Device> device_;
+    PDEV* pdev_ = nullptr;
+    std::vector<BYTE> bits_, page_;
+};
+
+TEST_F(BandCompression, OutgrownBufferGrowsOnceAndThePageStaysWhole) {
+    struct Case {
+        USHORT method;
+        ULONG refuseFrom; // pool blocks of this size and above are refused; 0 none
+        ULONG size;
+        bool inFile;
+    } cases[] = {
+        {2, 0, 0x80000 + 0x40000, false},
+        {3, 0, ((0x80000 - 2944) & ~0xFFu) + 0x40000, false},
+        {2, 0x80001, 0x80000 + 0x40000, true}, // the larger buffer only
+        {3, 0x80001, ((0x80000 - 2944) & ~0xFFu) + 0x40000, true},
+        {2, 0x80000, 0x80000 + 0x40000, true}, // the first buffer too
+        {3, 0x80000, ((0x80000 - 2944) & ~0xFFu) + 0x40000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "method " << c.method << " refuse " << c.refuseFrom);
+        bits_ = page_;
+        if (c.refuseFrom != 0) {
+            tsengine::SetAllocFailure([&](ULONG size, ULONG) { return size >= c.refuseFrom; });
+        }
+        ASSERT_TRUE(Prepare(c.method));
+        EXPECT_EQ(Drv1UpNextBand(pdev_), 1);
+        tsengine::ClearAllocFailure();
+        EXPECT_EQ(pdev_->cjOutBuffer, c.size);
+        EXPECT_EQ((pdev_->ulFlags & PDEV_COMPRESS_FILE) != 0, c.inFile);
+        ExpectWholePage(c.method);
+        FreeOutBuffer(pdev_);
+        pdev_->pageDir = GdiPageDirBlock{};
+    }
+}
+
+// A buffer that lives in TSPVMXXX.RAW is not kept once the file is closed.
+TEST_F(BandCompression, BufferInTheFileIsReplacedWhenTheFileCloses) {
+    tsengine::SetAllocFailure([](ULONG size, ULONG) { return size >= 0x80000; });
+    ASSERT_TRUE(BuffInit(pdev_));
+    tsengine::ClearAllocFailure();
+    ASSERT_TRUE(pdev_->ulFlags & PDEV_COMPRESS_FILE);
+    ASSERT_TRUE(BuffInit(pdev_));
+    EXPECT_FALSE(pdev_->ulFlags & PDEV_COMPRESS_FILE);
+    EXPECT_EQ(pdev_->pjCompressFileView, nullptr);
+    ASSERT_NE(pdev_->pjOutBuffer, nullptr);
+    EXPECT_EQ(tsengine::AllocationTag(pdev_->pjOutBuffer), kPoolTag);
+    std::memset(pdev_->pjOutBuffer, 0xA5, pdev_->cjOutBuffer);
+}
+
+TEST_F(BandCompression, NoMemoryAndNoFile) {
+    pdev_->wchCompressFile[0] = 0; // no file can be mapped
+    tsengine::SetAllocFailure([](ULONG size, ULONG) { return size >= 0x80000; });
+    EXPECT_FALSE(BuffInit(pdev_));
+    EXPECT_TRUE(pdev_->ulFlags & PDEV_ABORT);
+    tsengine::SetAllocFailure([](ULONG size, ULONG) { return size > 0x80000; });
+    pdev_->ulFlags &= ~PDEV_ABORT;
+    ASSERT_TRUE(Prepare(2));
+    EXPECT_EQ(Drv1UpNextBand(pdev_), kCompressNoMemory);
+    tsengine::ClearAllocFailure();
+}
+
+ULONG WINAPI ClaimsTooMuch(const BYTE*, BYTE*, SquzContext* ctx, ULONG) {
+    ctx->cjCompressOut = 10;
+    return ctx->cjCompressIn + 1;
+}
+ULONG WINAPI WritesPastItsRoom(const BYTE*, BYTE*, SquzContext* ctx, ULONG) {
+    ctx->cjCompressOut = ctx->cjCompressRoom + 1;
+    return ctx->cjCompressIn;
+}
+ULONG WINAPI TakesNothing(const BYTE*, BYTE*, SquzContext*, ULONG) {
+    return 0;
+}
+
+// A missing compressor or one that answers nonsense fails the page.
+TEST_F(BandCompression, MissingOrUnsoundCompressor) {
+    ASSERT_TRUE(Prepare(2));
+    void* const bound = pdev_->pfnSquz[2];
+    struct Case {
+        void* fn;
+    } cases[] = {{nullptr},
+                 {reinterpret_cast<void*>(ClaimsTooMuch)},
+                 {reinterpret_cast<void*>(WritesPastItsRoom)},
+                 {reinterpret_cast<void*>(TakesNothing)}};
+    for (const Case& c : cases) {
+        pdev_->pfnSquz[2] = c.fn;
+        pdev_->squz.cjCompressOut = 0;
+        EXPECT_EQ(CompressData(pdev_), 0);
+    }
+    pdev_->pfnSquz[2] = bound;
+    pdev_->dmPrivate.wCompression = 0;
+    EXPECT_EQ(CompressData(pdev_), 0);
+}
+
+} // namespace
