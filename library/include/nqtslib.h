@@ -74,3 +74,20 @@ HGLOBAL WINAPI TsGlobalFree(HGLOBAL block, WORD owner);
 HGLOBAL WINAPI TsGlobalReAlloc(HGLOBAL block, DWORD size, UINT flags, WORD owner);
 DWORD WINAPI TsGlobalSize(HGLOBAL block, WORD owner);
 }
+
+// GDI files: the job files of the spool directory and the print call.
+extern "C" {
+// 2 NT-form header, 3 packed form, 0xFFFF not a GDI file; out[6]: resolution
+// code, job option 2, job option 1, density, method, short-edge two-sided.
+WORD WINAPI SPOOLER_IsGDIFile(LPCSTR path, WORD* out);
+// title: at least 64 bytes.
+BOOL WINAPI SPOOLER_GetGDITitle(LPCSTR path, LPSTR title);
+// Sheets the job prints (cover and trailer not counted), -1 not a GDI file.
+INT WINAPI SPOOLER_GetGDIPage(LPCSTR path);
+// Page (from 1): sourceCode in the high word, paperCode in the low word; 0 when unreadable.
+DWORD WINAPI GetJobSourceAndSize(LPCSTR path, WORD page);
+// fileName: a plain name in the spool directory. more 0 closes (2 job deleted,
+// else 1); otherwise prints the next entry of the page order: 1 printed, 0 done
+// or failed, 2 job deleted, 0xFFFF no GDI header or no pages.
+DWORD WINAPI SPOOLER_GDIPrintAPage(LPCSTR fileName, INT more);
+}
