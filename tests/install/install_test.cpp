@@ -81,6 +81,7 @@ TEST(Installer, FreshRootThenRerunKeepsSettings) {
     std::ifstream image(*tsroot::HostPath(std::string_view(driver)), std::ios::binary);
     char magic[4] = {};
     image.read(magic, 4);
-    EXPECT_EQ(std::string(magic, 4), "\x7f" "ELF");
+    EXPECT_EQ(std::string(magic, 4), "\x7f"
+                                     "ELF");
     fs::remove_all(root);
 }

@@ -156,8 +156,8 @@ bool CopyDeliverables(const Options& options) {
             placed = placed || e.buildPath == rel;
         }
         if (!placed && it->is_regular_file()) {
-            ok = CopyInto(it->path(), std::string(kSystemDir) + "\\" +
-                                          it->path().filename().string()) &&
+            ok = CopyInto(it->path(),
+                          std::string(kSystemDir) + "\\" + it->path().filename().string()) &&
                  ok;
         }
     }

@@ -5,7 +5,9 @@
 
 namespace {
 
-void Usage() { std::fprintf(stderr, "usage: tsinstall --root DIR --build BUILD_DIR\n"); }
+void Usage() {
+    std::fprintf(stderr, "usage: tsinstall --root DIR --build BUILD_DIR\n");
+}
 
 } // namespace
 

@@ -1,0 +1,95 @@
+// tssample [--pages N]: draws a sample document through the driver installed in
+// the root of TS_ROOT and stores its job stream as a job file of the library's
+// spool directory, as the port monitor of "GDI1:" does. Prints the job file's
+// Windows path. The job is not announced to the library: the command that
+// prints it (tsprint) plays the control program's part.
+#include "sample_pages.h"
+
+#include "ts_engine.h"
+#include "ts_spooler.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr char16_t kDriver[] = u"C:\\WINNT\\system32\\spool\\drivers\\w32x86\\3\\TSGDI.DLL";
+
+using StartDocFn = BOOL(APIENTRY*)(SURFOBJ*, LPWSTR, DWORD);
+using PageFn = BOOL(APIENTRY*)(SURFOBJ*);
+using EndDocFn = BOOL(APIENTRY*)(SURFOBJ*, FLONG);
+
+int Fail(const std::string& why) {
+    std::fprintf(stderr, "tssample: %s\n", why.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int pages = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pages") == 0 && i + 1 < argc) {
+            pages = std::atoi(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: tssample [--pages N]\n");
+            return 2;
+        }
+    }
+    if (pages < 1 || pages > 99) {
+        return Fail("the page count must be 1 to 99");
+    }
+    std::string error;
+    auto driver = tsengine::Driver::Load(kDriver, &error);
+    if (!driver) {
+        return Fail("cannot load the driver: " + error);
+    }
+    auto startDoc = reinterpret_cast<StartDocFn>(driver->Function(INDEX_DrvStartDoc));
+    auto startPage = reinterpret_cast<PageFn>(driver->Function(INDEX_DrvStartPage));
+    auto sendPage = reinterpret_cast<PageFn>(driver->Function(INDEX_DrvSendPage));
+    auto endDoc = reinterpret_cast<EndDocFn>(driver->Function(INDEX_DrvEndDoc));
+    if (!startDoc || !startPage || !sendPage || !endDoc) {
+        return Fail("the driver lacks a document entry point");
+    }
+
+    tsspooler::SetSpoolAJobCall([](WORD number, WORD) -> std::optional<DWORD> { return number; });
+    tsspooler::JobWriter writer;
+    tsengine::DeviceSetup setup;
+    HANDLE printer = setup.hPrinter;
+    bool writeFailed = false;
+    tsengine::SetPrinterSink(printer, [&](std::span<const BYTE> bytes, ULONG* taken) {
+        writeFailed = writeFailed || !writer.Write(std::as_bytes(bytes));
+        *taken = writeFailed ? 0 : static_cast<ULONG>(bytes.size());
+        return !writeFailed;
+    });
+
+    tsengine::Device device(*driver, setup);
+    if (!device.Enable() || device.EnableSurface() == nullptr) {
+        return Fail("the driver refused the device");
+    }
+    SURFOBJ* pso = EngLockSurface(device.Surface());
+    if (pso == nullptr) {
+        return Fail("no page surface");
+    }
+    pso->dhpdev = device.Pdev();
+    std::u16string name = u"Sample document";
+    bool ok = startDoc(pso, name.data(), 1) != FALSE;
+    for (int page = 1; ok && page <= pages; ++page) {
+        ok = startPage(pso) && tssample::DrawSamplePage(*driver, pso, page) && sendPage(pso);
+    }
+    ok = endDoc(pso, 0) && ok;
+    EngUnlockSurface(pso);
+    device.Disable();
+    tsengine::SetPrinterSink(printer, nullptr);
+    if (!ok || writeFailed) {
+        return Fail("the driver did not print the document");
+    }
+    tsspooler::JobResult result = writer.Close();
+    if (!result.ok()) {
+        return Fail("the job was not stored: " + result.message);
+    }
+    std::printf("%s\n", result.windowsPath.c_str());
+    return 0;
+}
