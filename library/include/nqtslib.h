@@ -91,3 +91,30 @@ DWORD WINAPI GetJobSourceAndSize(LPCSTR path, WORD page);
 // or failed, 2 job deleted, 0xFFFF no GDI header or no pages.
 DWORD WINAPI SPOOLER_GDIPrintAPage(LPCSTR fileName, INT more);
 }
+
+// Printer status, identification, power save and configuration.
+extern "C" {
+// The printer's StatusNumber; the last known one while another process uses the port.
+WORD WINAPI PMQueryPrinterStatus(DWORD port);
+WORD WINAPI QueryPrinterStatus(void);
+// activeJobKind in the high word, jobState in the low word; record (360 bytes) gets currentJob.
+DWORD WINAPI QueryJobStatus(JobRecord* record);
+// The next status query that reaches the printer clears its unit error; 1.
+DWORD WINAPI ClearProcessUnitError(void);
+BOOL WINAPI GetPaperInfo(DWORD* word, BOOL set);
+DWORD WINAPI GetCapability(void);
+// operation 0 sets the interval, 1 queries it, 2 switches power saving off; the interval.
+INT WINAPI QuerySetPowerSavR(INT operation, INT minutes);
+// queueName: at least 144 bytes; firmwareVersion: at least 10. 0 when the user
+// declines to wait for a busy printer.
+BOOL WINAPI GetPrinterConfiguration(LPSTR queueName, LPSTR firmwareVersion);
+// 68, 69 or 70 identified and written to NQGDI.INI, else 0.
+DWORD WINAPI UpdatePrinterModel(void);
+DWORD WINAPI GetPrinterModel(void);
+WORD WINAPI SetPrinterJobType(WORD type);
+DWORD WINAPI GetCurrentJobState(void);
+// The status of the registry key's close (0 success).
+LONG WINAPI ChangeDefaultPrinter(INT model);
+// what 16: 1 when nobody holds the port; any other what: 1.
+BOOL WINAPI CheckDeviceUsage(INT what, DWORD unused);
+}

@@ -148,7 +148,7 @@ struct SharedContext {
     uint32_t pjlRetryCount;
     char pjlReply[PJL_REPLY_SIZE];
     uint16_t lastPjlCode;
-    uint32_t statusWord;
+    uint32_t statusWord; // the model the printer answered at the last identification, 0 none
     uint32_t identifiedByPjl;
     uint16_t ioSpeed;
     uint16_t ioSpeedSecond;

@@ -1,0 +1,129 @@
+// The library's LZRW decoding (LzrwResetDecoder and LzrwDecompress into the
+// decode buffer, as line doubling runs it) of the three benchmark pages,
+// against memcpy of the page and against the shared codec called directly,
+// with the ratios of this run printed at the end.
+#include "bench_pages.h"
+#include "lzrw.h"
+#include "lzrw_codec.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Page {
+    std::string name;
+    Bytes bits;
+    Bytes lzrw;
+};
+
+std::vector<Page>& Pages() {
+    static std::vector<Page> pages = [] {
+        std::vector<Page> p;
+        p.push_back({"blank", benchpages::BlankPage(), {}});
+        p.push_back({"text", benchpages::TextPage(), {}});
+        p.push_back({"halftone", benchpages::HalftonePage(), {}});
+        for (Page& page : p) {
+            const uint32_t n = tslib::CompressPage(page.bits);
+            const auto data = tslib::CompressedData();
+            page.lzrw.assign(data.begin(), data.begin() + n);
+        }
+        tslib::FreeCompressBlock();
+        return p;
+    }();
+    return pages;
+}
+
+void Memcpy(benchmark::State& state, const Page* page) {
+    Bytes out(page->bits.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), page->bits.data(), page->bits.size());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page->bits.size()));
+}
+
+void LibraryDecode(benchmark::State& state, const Page* page) {
+    if (tslib::AllocDecodeBuffer(static_cast<uint32_t>(page->bits.size())) != 1) {
+        state.SkipWithError("no decode buffer");
+        return;
+    }
+    const std::span<uint8_t> out = tslib::DecodeBuffer();
+    for (auto _ : state) {
+        tslib::LzrwResetDecoder();
+        benchmark::DoNotOptimize(tslib::LzrwDecompress(out, page->lzrw));
+        benchmark::ClobberMemory();
+    }
+    if (!std::equal(page->bits.begin(), page->bits.end(), out.begin())) {
+        state.SkipWithError("decoded page differs");
+    }
+    tslib::FreeCompressBlock();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page->bits.size()));
+}
+
+void CodecDecode(benchmark::State& state, const Page* page) {
+    Bytes out(page->bits.size());
+    auto st = std::make_unique<lzrw::DecodeState>();
+    for (auto _ : state) {
+        *st = lzrw::DecodeState{};
+        lzrw::Decompress(*st, page->lzrw, out);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page->bits.size()));
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const auto it = run.counters.find("bytes_per_second");
+            if (it != run.counters.end() && !run.error_occurred) {
+                rates_[run.benchmark_name()] = it->second.value;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Rate(const std::string& name) const {
+        const auto it = rates_.find(name);
+        return it == rates_.end() ? 0.0 : it->second;
+    }
+
+  private:
+    std::map<std::string, double> rates_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (const Page& page : Pages()) {
+        benchmark::RegisterBenchmark(("memcpy/" + page.name).c_str(), Memcpy, &page);
+        benchmark::RegisterBenchmark(("library_decode/" + page.name).c_str(), LibraryDecode, &page);
+        benchmark::RegisterBenchmark(("codec_decode/" + page.name).c_str(), CodecDecode, &page);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\n%-10s %30s %26s\n", "page", "library decode / memcpy (>=0.25)",
+                "library / codec decode");
+    for (const Page& page : Pages()) {
+        const double mem = reporter.Rate("memcpy/" + page.name);
+        const double lib = reporter.Rate("library_decode/" + page.name);
+        const double codec = reporter.Rate("codec_decode/" + page.name);
+        auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+        std::printf("%-10s %30.2f %26.2f\n", page.name.c_str(), ratio(lib, mem), ratio(lib, codec));
+    }
+    return 0;
+}

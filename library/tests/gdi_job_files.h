@@ -1,0 +1,116 @@
+// Small GDI job files for the reader's tests, laid out as the driver lays out
+// its spool file (block k where page 100k+1 starts), in the packed form.
+#pragma once
+
+#include "gdi_file.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace readertest {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Page {
+    Bytes data;
+    GdiPageDirEntry entry{}; // dataLength and dataOffset are filled in by GdiFile
+};
+
+// Page n with its own data and fields.
+inline Page MakePage(uint32_t n, size_t length) {
+    Page page;
+    for (size_t i = 0; i < length; ++i) {
+        page.data.push_back(static_cast<uint8_t>((n * 31 + i * 7) & 0xFF));
+    }
+    page.entry.bytesPerLine = static_cast<uint16_t>(100 + n);
+    page.entry.lineCount = static_cast<uint16_t>(200 + n);
+    page.entry.paperCode = 1;
+    page.entry.sourceCode = static_cast<uint16_t>(n % 3 + 1);
+    page.entry.placementA = static_cast<uint16_t>(40 + n);
+    page.entry.placementB = static_cast<uint16_t>(80 + n);
+    return page;
+}
+
+inline std::vector<Page> MakePages(uint32_t count, size_t length = 40) {
+    std::vector<Page> pages;
+    for (uint32_t n = 1; n <= count; ++n) {
+        pages.push_back(MakePage(n, length + n));
+    }
+    return pages;
+}
+
+inline GdiPageHeader Header(uint16_t pageCount, const std::string& docName = "Doc") {
+    GdiPageHeader h{};
+    std::memcpy(h.magic, GDI_MAGIC_NT, 4);
+    h.pageCount = pageCount;
+    h.copies = 1;
+    h.resolutionCode = GDI_RES_600;
+    h.method = GDI_METHOD_LZRW;
+    h.headerForm = GDI_HEADER_FORM_NT;
+    h.indexOffset = GDI_INDEX_OFFSET;
+    h.fixedWord44 = GDI_FIXED_WORD_44;
+    h.fixedWord46 = GDI_FIXED_WORD_46;
+    std::memcpy(h.docName, docName.data(), std::min(docName.size(), sizeof h.docName));
+    return h;
+}
+
+template <typename T> void Put(Bytes& out, size_t offset, const T& record) {
+    if (out.size() < offset + sizeof record) {
+        out.resize(offset + sizeof record);
+    }
+    std::memcpy(out.data() + offset, &record, sizeof record);
+}
+
+// The file of these pages under this header (pageCount as the header says).
+inline Bytes GdiFile(const std::vector<Page>& pages, const GdiPageHeader& header,
+                     bool packed = true) {
+    GdiPageIndex index{};
+    std::vector<GdiPageDirBlock> blocks((pages.size() + 99) / 100);
+    index.blockOffset[0] = GDI_FIRST_BLOCK_OFFSET;
+    Bytes out(GDI_FIRST_PAGE_DATA_OFFSET);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0 && i % 100 == 0) {
+            index.blockOffset[i / 100] = static_cast<uint32_t>(out.size());
+            out.resize(out.size() + GDI_DIR_BLOCK_SIZE);
+        }
+        GdiPageDirEntry e = pages[i].entry;
+        e.dataLength = static_cast<uint32_t>(pages[i].data.size());
+        e.dataOffset = static_cast<uint32_t>(out.size());
+        blocks[i / 100].entry[i % 100] = e;
+        out.insert(out.end(), pages[i].data.begin(), pages[i].data.end());
+    }
+    if (packed) {
+        Put(out, 0, ConvertToWin95Header(header));
+    } else {
+        Put(out, 0, header);
+    }
+    Put(out, GDI_INDEX_OFFSET, index);
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        Put(out, index.blockOffset[k], blocks[k]);
+    }
+    return out;
+}
+
+inline Bytes GdiFile(const std::vector<Page>& pages) {
+    return GdiFile(pages, Header(static_cast<uint16_t>(pages.size())));
+}
+
+// Where the directory entry of page n (from 1) lies in a file of GdiFile.
+inline size_t EntryOffset(const Bytes& file, uint32_t n) {
+    uint32_t block = 0;
+    std::memcpy(&block, file.data() + GDI_INDEX_OFFSET + (n - 1) / 100 * 4, 4);
+    return block + (n - 1) % 100 * GDI_DIR_ENTRY_SIZE;
+}
+
+inline GdiPageDirEntry EntryOf(const Bytes& file, uint32_t n) {
+    GdiPageDirEntry e;
+    std::memcpy(&e, file.data() + EntryOffset(file, n), sizeof e);
+    return e;
+}
+
+inline void SetEntry(Bytes& file, uint32_t n, const GdiPageDirEntry& e) {
+    std::memcpy(file.data() + EntryOffset(file, n), &e, sizeof e);
+}
+
+} // namespace readertest
