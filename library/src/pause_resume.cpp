@@ -4,14 +4,12 @@
 #include "nqtslib.h"
 #include "packets.h"
 #include "port.h"
+#include "port_turn.h"
+#include "printer_status.h"
 #include "process_context.h"
 #include "shared_flags.h"
 
 namespace tslib {
-
-// The printer's status readers of the page path; absent until they are linked in.
-[[gnu::weak]] uint16_t QueryPjlStatus();
-[[gnu::weak]] uint16_t QueryBinaryStatus();
 
 namespace {
 
@@ -76,11 +74,14 @@ void ClearPendingCondition() {
     }
     uint16_t model = ctx->configuredModel;
     bool binary = model == 69 || model == 70;
-    auto reader = binary ? &QueryBinaryStatus : &QueryPjlStatus;
-    if (reader == nullptr) {
+    // A conversation with the printer of its own: the port is reserved and
+    // marked busy for the query and the answer, and given back after.
+    PortTurn turn;
+    if (turn.Reserve() != 0) {
         return;
     }
-    uint16_t status = reader();
+    turn.MarkBusy();
+    uint16_t status = binary ? QueryBinaryStatus() : QueryPjlStatus();
     if (status == kWaitsForOperator && (model == 66 || (model >= 68 && model <= 70))) {
         SendPacket(Templates().answerSixteen);
     }
