@@ -1,7 +1,9 @@
 #include "geometry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace tsgdi {
@@ -49,6 +51,19 @@ ULONG RoundRatio(double num, double den) {
     return den == 0 ? 0 : static_cast<ULONG>(num / den + 0.5);
 }
 
+// A value within the LONG range: the paper row of a damaged DEVMODE may hold
+// any values, and the sizes made from it need not fit.
+LONG Saturate(double v) {
+    return static_cast<LONG>(std::clamp(v, static_cast<double>(std::numeric_limits<LONG>::min()),
+                                        static_cast<double>(std::numeric_limits<LONG>::max())));
+}
+
+// a - b within the LONG range.
+LONG Difference(LONG a, LONG b) {
+    return static_cast<LONG>(std::clamp<int64_t>(int64_t{a} - b, std::numeric_limits<LONG>::min(),
+                                                 std::numeric_limits<LONG>::max()));
+}
+
 LONG Px(LONG v) {
     return RealToPixel(v, 300);
 }
@@ -94,10 +109,12 @@ LONG RealToMicron(LONG v) {
 }
 
 void RecalculateSize(PDEV*, LONG cx, LONG cy, GDIINFO* gdi) {
+    // Negated as unsigned: a size that saturates at the LONG minimum has no
+    // signed negation.
     gdi->ulHorzSize =
-        static_cast<ULONG>(-MulDivFloat(cx, 25400, static_cast<LONG>(gdi->ulLogPixelsX)));
+        0u - static_cast<ULONG>(MulDivFloat(cx, 25400, static_cast<LONG>(gdi->ulLogPixelsX)));
     gdi->ulVertSize =
-        static_cast<ULONG>(-MulDivFloat(cy, 25400, static_cast<LONG>(gdi->ulLogPixelsY)));
+        0u - static_cast<ULONG>(MulDivFloat(cy, 25400, static_cast<LONG>(gdi->ulLogPixelsY)));
 }
 
 void TunePhysSizeForMSWord(GDIINFO* gdi, PDEV* pdev, ULONG w2, ULONG h2) {
@@ -111,7 +128,7 @@ void TunePhysSizeForMSWord(GDIINFO* gdi, PDEV* pdev, ULONG w2, ULONG h2) {
         }
         auto scale = [&](LONG v, ULONG log) {
             return static_cast<LONG>(
-                static_cast<SHORT>(static_cast<LONG>(static_cast<double>(v) * log / res)));
+                static_cast<SHORT>(Saturate(static_cast<double>(v) * log / res)));
         };
         off.x = scale(off.x, gdi->ulLogPixelsX);
         size.cx = scale(size.cx, gdi->ulLogPixelsX);
@@ -121,7 +138,7 @@ void TunePhysSizeForMSWord(GDIINFO* gdi, PDEV* pdev, ULONG w2, ULONG h2) {
     }
     if (priv.wNup == 2) {
         auto scale = [](LONG v, ULONG num, ULONG den) {
-            return den == 0 ? 0 : static_cast<LONG>(static_cast<double>(v) * num / den + 0.5);
+            return den == 0 ? 0 : Saturate(static_cast<double>(v) * num / den + 0.5);
         };
         size.cx = scale(size.cx, w2, gdi->ulHorzRes);
         off.x = scale(off.x, w2, gdi->ulHorzRes);
@@ -172,10 +189,10 @@ void ResizePrintableArea(GDIINFO* gdi, PDEV* pdev) {
     if (priv.wResolution == 600 || priv.wResolution == 1260) {
         gdi->ulHorzRes *= 2;
         gdi->ulVertRes *= 2;
-        gdi->ptlPhysOffset.x *= 2;
-        gdi->ptlPhysOffset.y *= 2;
-        gdi->szlPhysSize.cx *= 2;
-        gdi->szlPhysSize.cy *= 2;
+        gdi->ptlPhysOffset.x = Saturate(2.0 * gdi->ptlPhysOffset.x);
+        gdi->ptlPhysOffset.y = Saturate(2.0 * gdi->ptlPhysOffset.y);
+        gdi->szlPhysSize.cx = Saturate(2.0 * gdi->szlPhysSize.cx);
+        gdi->szlPhysSize.cy = Saturate(2.0 * gdi->szlPhysSize.cy);
     }
     gdi->ulHorzRes &= ~31u;
     gdi->ulVertRes &= ~31u;
@@ -187,9 +204,10 @@ void ResizePrintableArea(GDIINFO* gdi, PDEV* pdev) {
 
 void CalculateScaling(PDEV* pdev, GDIINFO* gdi) {
     LONG s = pdev->dmPublic.dmScale;
+    auto scale = [s](LONG v) { return Saturate(static_cast<double>(v) * s / 100.0); };
     if (s != 100) {
-        gdi->ptlPhysOffset.x = static_cast<LONG>(gdi->ptlPhysOffset.x * s / 100.0);
-        gdi->ptlPhysOffset.y = static_cast<LONG>(gdi->ptlPhysOffset.y * s / 100.0);
+        gdi->ptlPhysOffset.x = scale(gdi->ptlPhysOffset.x);
+        gdi->ptlPhysOffset.y = scale(gdi->ptlPhysOffset.y);
     }
 }
 
@@ -262,9 +280,9 @@ BOOL FillDevCapsFix(PDEV* pdev, ULONG* pdevcaps, ULONG cj) {
                 }
             }
             const PaperRecord& p = priv.CurrentPaper;
-            g.ulHorzRes = Extent(Px(p.imageableRight - p.imageableLeft));
-            g.ulVertRes = Extent(Px(p.imageableTop - p.imageableBottom));
-            g.ptlPhysOffset = {Px(p.imageableLeft), Px(p.length - p.imageableTop)};
+            g.ulHorzRes = Extent(Px(Difference(p.imageableRight, p.imageableLeft)));
+            g.ulVertRes = Extent(Px(Difference(p.imageableTop, p.imageableBottom)));
+            g.ptlPhysOffset = {Px(p.imageableLeft), Px(Difference(p.length, p.imageableTop))};
             g.szlPhysSize = {Px(p.width), Px(p.length)};
             pdev->bCustomPaperSize = FALSE;
         }
