@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace lzrw {
@@ -13,13 +14,37 @@ uint64_t Load64(const uint8_t* p) {
     return v;
 }
 
+// The byte order of the machine decides which end of a loaded word holds the
+// byte at the lowest address.
+size_t EqualLeadingBytes(uint64_t diff) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<size_t>(std::countr_zero(diff)) / 8;
+    } else {
+        return static_cast<size_t>(std::countl_zero(diff)) / 8;
+    }
+}
+
+uint32_t ByteOf(uint64_t word, size_t i) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<uint32_t>(word >> (8 * i)) & 0xFFu;
+    } else {
+        return static_cast<uint32_t>(word >> (56 - 8 * i)) & 0xFFu;
+    }
+}
+
+// The three leading bytes of a loaded word.
+constexpr uint64_t kLeading3 =
+    std::endian::native == std::endian::little ? 0xFFFFFFull : 0xFFFFFFull << 40;
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
 // Length of the common prefix of a and b, at most limit bytes.
 size_t CommonPrefix(const uint8_t* a, const uint8_t* b, size_t start, size_t limit) {
     size_t len = start;
     while (len + 8 <= limit) {
         const uint64_t diff = Load64(a + len) ^ Load64(b + len);
         if (diff != 0) {
-            return len + static_cast<size_t>(std::countr_zero(diff)) / 8;
+            return len + EqualLeadingBytes(diff);
         }
         len += 8;
     }
@@ -28,6 +53,20 @@ size_t CommonPrefix(const uint8_t* a, const uint8_t* b, size_t start, size_t lim
     }
     return len;
 }
+
+// Whether the kMaxMatch bytes at p all equal the byte `pattern` repeats.
+bool IsRunOf(const uint8_t* p, uint64_t pattern) {
+    uint64_t diff = Load64(p + kMaxMatch - 8) ^ pattern;
+    for (size_t i = 0; i + 8 < kMaxMatch; i += 8) {
+        diff |= Load64(p + i) ^ pattern;
+    }
+    return diff == 0;
+}
+
+struct Match {
+    size_t length; // 0: the item is a literal
+    size_t distance;
+};
 
 // Output of one call: complete groups from `out` on.
 class GroupWriter {
@@ -66,6 +105,101 @@ class GroupWriter {
     size_t items_ = 0;
 };
 
+// One call's view of the stream: its source, where it begins in the stream,
+// and the compressor's table and history.
+class Matcher {
+  public:
+    Matcher(CompressState& state, std::span<const uint8_t> source)
+        : s_(source.data()), n_(source.size()), base_(state.position), slots_(state.slots.data()),
+          history_(state.history.data()) {}
+
+    // Bytes that must follow a position for MatchWide: the first word and the
+    // words of a whole kMaxMatch-byte extension lie inside the source.
+    static constexpr size_t kWideTail = kMaxMatch + 8;
+
+    // The item at p, where at least kWideTail source bytes remain: one probe,
+    // the three bytes compared in one word, the extension a word at a time.
+    Match MatchWide(size_t p) {
+        const uint64_t word = Load64(s_ + p);
+        uint32_t& slot = slots_[Hash(static_cast<uint8_t>(ByteOf(word, 0)),
+                                     static_cast<uint8_t>(ByteOf(word, 1)),
+                                     static_cast<uint8_t>(ByteOf(word, 2)))];
+        const uint32_t candidate = slot;
+        const uint64_t here = base_ + p;
+        slot = static_cast<uint32_t>(here + 1);
+        if (candidate == 0 || here - (candidate - 1) > kMaxOffset) {
+            return {0, 0};
+        }
+        const size_t distance = static_cast<size_t>(here - (candidate - 1));
+        if (distance > p) {
+            return MatchHistory(p, distance);
+        }
+        const uint8_t* cs = s_ + p - distance;
+        const uint64_t diff = Load64(cs) ^ word;
+        if ((diff & kLeading3) != 0) {
+            return {0, 0};
+        }
+        if (diff != 0) {
+            return {EqualLeadingBytes(diff), distance};
+        }
+        return {CommonPrefix(cs, s_ + p, 8, kMaxMatch), distance};
+    }
+
+    // The item at p anywhere in the source, a byte at a time near its end.
+    Match MatchNarrow(size_t p) {
+        if (n_ - p < kMinMatch) {
+            return {0, 0};
+        }
+        uint32_t& slot = slots_[Hash(s_[p], s_[p + 1], s_[p + 2])];
+        const uint32_t candidate = slot;
+        const uint64_t here = base_ + p;
+        slot = static_cast<uint32_t>(here + 1);
+        if (candidate == 0 || here - (candidate - 1) > kMaxOffset) {
+            return {0, 0};
+        }
+        const size_t distance = static_cast<size_t>(here - (candidate - 1));
+        if (distance > p) {
+            return MatchHistory(p, distance);
+        }
+        const uint8_t* cs = s_ + p - distance;
+        if (cs[0] != s_[p] || cs[1] != s_[p + 1] || cs[2] != s_[p + 2]) {
+            return {0, 0};
+        }
+        return {CommonPrefix(cs, s_ + p, kMinMatch, std::min(kMaxMatch, n_ - p)), distance};
+    }
+
+    // The copy that is certain at p when the kMaxMatch bytes before p and
+    // those from p on are one run: its table slot points kMaxMatch back (the
+    // copy before began there and nothing inside it was entered), so the
+    // match is the whole run at that distance.
+    void EnterRunCopy(size_t p, uint32_t slotIndex) {
+        slots_[slotIndex] = static_cast<uint32_t>(base_ + p + 1);
+    }
+
+  private:
+    // A candidate that begins before this call's source: compared a byte at
+    // a time against the history the state keeps.
+    Match MatchHistory(size_t p, size_t distance) const {
+        const size_t limit = std::min(kMaxMatch, n_ - p);
+        auto at = [&](size_t i) {
+            // Byte i of the candidate: history while it lies before the source.
+            return i < distance - p ? history_[kMaxOffset - (distance - p) + i]
+                                    : s_[i - (distance - p)];
+        };
+        size_t length = 0;
+        while (length < limit && at(length) == s_[p + length]) {
+            ++length;
+        }
+        return {length < kMinMatch ? 0 : length, distance};
+    }
+
+    const uint8_t* s_;
+    size_t n_;
+    uint64_t base_;
+    uint32_t* slots_;
+    const uint8_t* history_;
+};
+
 } // namespace
 
 void ResetCompressor(CompressState& state) {
@@ -82,53 +216,40 @@ CompressResult Compress(CompressState& state, std::span<const uint8_t> source,
     }
     const uint8_t* s = source.data();
     const uint64_t base = state.position;
-    uint32_t* slots = state.slots.data();
     GroupWriter w(out.data());
+    Matcher m(state, source);
     size_t p = 0;
-
-    // The byte at stream position a < base, kept from an earlier call.
-    auto historyAt = [&](uint64_t a) { return state.history[kMaxOffset - (base - a)]; };
 
     if (base == 0) {
         w.Literal(s[0]);
         if (n > 3) {
-            slots[Hash(s[0], s[1], s[2])] = 1;
+            state.slots[Hash(s[0], s[1], s[2])] = 1;
         }
         p = 1;
     }
+    // While runSlot is set, the last item was a kMaxMatch copy of one run of
+    // equal bytes, entered in that slot; a run going on for kMaxMatch more
+    // bytes is then the next copy, found without a probe.
+    constexpr uint32_t kNoRun = kHashSlots;
+    uint32_t runSlot = kNoRun;
+    uint64_t runPattern = 0;
     bool stopped = false;
     while (p < n) {
-        size_t length = 0;
-        size_t distance = 0;
-        if (n - p >= kMinMatch) {
-            uint32_t& slot = slots[Hash(s[p], s[p + 1], s[p + 2])];
-            const uint32_t candidate = slot;
-            const uint64_t here = base + p;
-            slot = static_cast<uint32_t>(here + 1);
-            if (candidate != 0 && here - (candidate - 1) <= kMaxOffset) {
-                const uint64_t c = candidate - 1;
-                distance = static_cast<size_t>(here - c);
-                const size_t limit = std::min(kMaxMatch, n - p);
-                if (c >= base) {
-                    const uint8_t* cs = s + (c - base);
-                    if (cs[0] == s[p] && cs[1] == s[p + 1] && cs[2] == s[p + 2]) {
-                        length = CommonPrefix(cs, s + p, kMinMatch, limit);
-                    }
-                } else {
-                    // The candidate begins before this call's source.
-                    auto at = [&](uint64_t a) { return a < base ? historyAt(a) : s[a - base]; };
-                    while (length < limit && at(c + length) == s[p + length]) {
-                        ++length;
-                    }
-                    if (length < kMinMatch) {
-                        length = 0;
-                    }
-                }
+        Match item;
+        if (runSlot != kNoRun && n - p >= kMaxMatch && IsRunOf(s + p, runPattern)) {
+            m.EnterRunCopy(p, runSlot);
+            item = {kMaxMatch, kMaxMatch};
+        } else {
+            runSlot = kNoRun;
+            item = n - p >= Matcher::kWideTail ? m.MatchWide(p) : m.MatchNarrow(p);
+            if (item.length == kMaxMatch && IsRunOf(s + p, s[p] * kEveryByte)) {
+                runSlot = Hash(s[p], s[p], s[p]);
+                runPattern = s[p] * kEveryByte;
             }
         }
-        if (length != 0) {
-            w.Copy(distance, length);
-            p += length;
+        if (item.length != 0) {
+            w.Copy(item.distance, item.length);
+            p += item.length;
         } else {
             w.Literal(s[p]);
             ++p;
@@ -209,6 +330,13 @@ class Decoder {
     uint8_t* out_;
     size_t outSize_;
     size_t o_ = 0;
+    // The output from runFrom_ to runTo_ is known to repeat runByte_; while
+    // it ends where the next copy begins, a copy that reads only from it is
+    // written without reading back (and without waiting for the bytes just
+    // written).
+    size_t runFrom_ = 0;
+    size_t runTo_ = SIZE_MAX;
+    uint8_t runByte_ = 0;
 };
 
 // Room for a whole group decoded without bounds checks: 16 copies of 63
@@ -222,6 +350,59 @@ void Move16(uint8_t* d, const uint8_t* s) {
     uint8_t t[16];
     std::memcpy(t, s, 16);
     std::memcpy(d, t, 16);
+}
+
+// For a copy of period p < 16: the smallest multiple of p that is at least
+// 16, so that whole 16-byte moves from that far back repeat the period.
+constexpr std::array<uint8_t, 16> kPeriodStep = [] {
+    std::array<uint8_t, 16> step{};
+    for (size_t p = 1; p < 16; ++p) {
+        step[p] = static_cast<uint8_t>((16 + p - 1) / p * p);
+    }
+    return step;
+}();
+
+// For a period p < 16: byte i of its first 16 bytes is byte i % p of the
+// period.
+constexpr std::array<std::array<uint8_t, 16>, 16> kPeriodIndex = [] {
+    std::array<std::array<uint8_t, 16>, 16> index{};
+    for (size_t p = 1; p < 16; ++p) {
+        for (size_t i = 0; i < 16; ++i) {
+            index[p][i] = static_cast<uint8_t>(i % p);
+        }
+    }
+    return index;
+}();
+
+// Writes `length` bytes (up to kMaxMatch) of the copy from `distance` back
+// at d, where every byte it reads back lies in the output; may write up to
+// 64 bytes past d.
+void WideCopy(uint8_t* d, size_t distance, size_t length) {
+    const uint8_t* src = d - distance;
+    if (distance >= 16) {
+        // Whole 16-byte steps never read what they write.
+        Move16(d, src);
+        for (size_t i = 16; i < length; i += 16) {
+            Move16(d + i, src + i);
+        }
+        return;
+    }
+    if (distance == 1) {
+        std::memset(d, *src, kMaxMatch + 1);
+        return;
+    }
+    // A short period: its first 16 bytes a byte at a time from the bytes
+    // before d, then whole 16-byte steps from a multiple of the period back.
+    const auto& index = kPeriodIndex[distance];
+    uint8_t first[16];
+    for (size_t i = 0; i < 16; ++i) {
+        first[i] = src[index[i]];
+    }
+    std::memcpy(d, first, 16);
+    const size_t step = kPeriodStep[distance];
+    for (size_t i = 16; i < length; i += 16) {
+        Move16(d + i, d + i - step);
+    }
 }
 
 bool Decoder::FastGroup(DecodeStatus& failure) {
@@ -254,21 +435,20 @@ bool Decoder::FastGroup(DecodeStatus& failure) {
             break;
         }
         ip += 2;
-        uint8_t* d = out + o;
-        if (o >= distance && distance >= 16) {
-            // Whole 16-byte steps never read what they write.
-            const uint8_t* src = d - distance;
-            Move16(d, src);
-            for (size_t i = 16; i < length; i += 16) {
-                Move16(d + i, src + i);
+        if (distance <= o) {
+            uint8_t* d = out + o;
+            if (o == runTo_ && o - distance >= runFrom_) {
+                // The copy reads only the run that ends here: it goes on.
+                std::memset(d, runByte_, kMaxMatch + 1);
+                runTo_ = o + length;
+            } else {
+                WideCopy(d, distance, length);
+                if (length == kMaxMatch && IsRunOf(d, d[0] * kEveryByte)) {
+                    runFrom_ = o;
+                    runTo_ = o + length;
+                    runByte_ = d[0];
+                }
             }
-        } else if (o >= distance && distance >= 8) {
-            const uint8_t* src = d - distance;
-            for (size_t i = 0; i < length; i += 8) {
-                std::memcpy(d + i, src + i, 8);
-            }
-        } else if (o >= distance && distance == 1) {
-            std::memset(d, d[-1], kMaxMatch);
         } else {
             o_ = o;
             CopyBytes(distance, length);

@@ -103,6 +103,84 @@ Bytes EndsFullOnCopy() {
     return b;
 }
 
+// The rules written out plainly, a byte at a time: the stream the compressor
+// must produce, whatever shortcuts it takes.
+Bytes ReferenceCompress(const Bytes& s) {
+    Bytes out;
+    if (s.empty()) {
+        return out;
+    }
+    std::vector<long> table(lzrw::kHashSlots, -1); // source position, -1 empty
+    size_t control = 0;
+    uint16_t bits = 0;
+    size_t items = 0;
+    out.resize(2);
+    auto endItem = [&](bool copy) {
+        bits = static_cast<uint16_t>(bits >> 1 | (copy ? 0x8000 : 0));
+        if (++items == lzrw::kGroupItems) {
+            out[control] = static_cast<uint8_t>(bits);
+            out[control + 1] = static_cast<uint8_t>(bits >> 8);
+            control = out.size();
+            out.resize(out.size() + 2);
+            bits = 0;
+            items = 0;
+        }
+    };
+    auto literal = [&](uint8_t b) {
+        out.push_back(b);
+        endItem(false);
+    };
+    const size_t n = s.size();
+    literal(s[0]);
+    if (n > 3) {
+        table[lzrw::Hash(s[0], s[1], s[2])] = 0;
+    }
+    size_t p = 1;
+    while (p < n) {
+        if (n - p < 3) {
+            literal(s[p++]);
+            continue;
+        }
+        long& slot = table[lzrw::Hash(s[p], s[p + 1], s[p + 2])];
+        const long candidate = slot;
+        slot = static_cast<long>(p);
+        if (candidate < 0 || p - static_cast<size_t>(candidate) > lzrw::kMaxOffset ||
+            !std::equal(s.begin() + candidate, s.begin() + candidate + 3,
+                        s.begin() + static_cast<ptrdiff_t>(p))) {
+            literal(s[p++]);
+            continue;
+        }
+        const size_t c = static_cast<size_t>(candidate);
+        size_t length = 3;
+        while (length < lzrw::kMaxMatch && p + length < n && s[c + length] == s[p + length]) {
+            ++length;
+        }
+        const size_t distance = p - c;
+        out.push_back(static_cast<uint8_t>(length << 2 | distance >> 8));
+        out.push_back(static_cast<uint8_t>(distance & 0xFF));
+        endItem(true);
+        p += length;
+    }
+    while (items != 0) {
+        literal(0);
+    }
+    out.resize(control);
+    return out;
+}
+
+// Runs of equal bytes of the given lengths, each after a few bytes of noise.
+Bytes Runs(std::initializer_list<size_t> lengths, uint8_t value, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes b;
+    for (size_t length : lengths) {
+        for (int i = 0; i < 5; ++i) {
+            b.push_back(static_cast<uint8_t>(rng()));
+        }
+        b.insert(b.end(), length, value);
+    }
+    return b;
+}
+
 TEST(LzrwVectors, KnownStreams) {
     const struct {
         std::string name;
@@ -290,6 +368,60 @@ TEST(LzrwDecoder, PiecewiseEqualsWhole) {
             out.insert(out.end(), line.begin(), line.end());
         }
         EXPECT_EQ(out, mixed) << piece;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The compressor's stream is the rules' stream, in one call and in calls
+// that stop for want of room.
+TEST(LzrwCompressor, EqualsTheRulesWrittenOut) {
+    Bytes endsInRun = Random(200, 20);
+    endsInRun.resize(200 + 63 + 70, 0);
+    const struct {
+        std::string name;
+        Bytes source;
+    } cases[] = {
+        {"zero page", Bytes(64'000, 0)},
+        {"page-like", PageLike(200, 640, 21)},
+        {"run-heavy", RunHeavy(100'000, 22)},
+        {"random", Random(30'000, 23)},
+        {"runs about one and two copies long",
+         Runs({61, 62, 63, 64, 65, 125, 126, 127, 128, 189, 190, 1000}, 0, 24)},
+        {"runs of a non-zero byte", Runs({3, 64, 126, 127, 300, 2000}, 0xAA, 25)},
+        {"a run reaching the end", endsInRun},
+        {"short tails", Runs({1, 2, 3, 4, 5, 6, 7, 8, 9, 70, 71, 72}, 0, 26)},
+        {"equal sequences 1024 back", RepeatAt1024(27)},
+        {"two values",
+         [] {
+             std::mt19937 rng(28);
+             Bytes b(20'000);
+             for (auto& x : b) {
+                 x = static_cast<uint8_t>(rng() % 2);
+             }
+             return b;
+         }()},
+    };
+    for (const auto& c : cases) {
+        const Bytes expected = ReferenceCompress(c.source);
+        EXPECT_EQ(CompressWhole(c.source), expected) << c.name;
+        // Across stops, including ones inside runs; each call sees only the
+        // rest of the source, so what came before must come from the state.
+        auto state = std::make_unique<lzrw::CompressState>();
+        lzrw::ResetCompressor(*state);
+        Bytes joined;
+        for (size_t at = 0; at < c.source.size();) {
+            const Bytes rest(c.source.begin() + static_cast<ptrdiff_t>(at), c.source.end());
+            Bytes room(lzrw::kGroupRoom + 13);
+            const lzrw::CompressResult r = lzrw::Compress(*state, rest, room);
+            ASSERT_GT(r.consumed, 0u) << c.name;
+            joined.insert(joined.end(), room.begin(),
+                          room.begin() + static_cast<ptrdiff_t>(r.written));
+            at += r.consumed;
+        }
+        EXPECT_EQ(joined, expected) << c.name;
     }
 }
 
