@@ -1,0 +1,16 @@
+# The print job session and the page transmission.
+target_sources(nqtslib_core PRIVATE
+  src/job_session.cpp
+  src/page_transmission.cpp
+  src/page_data.cpp
+  src/page_copy.cpp)
+
+find_package(PNG REQUIRED)
+ts_add_test(nqtslib_session_tests
+  SOURCES tests/session_test.cpp
+  LIBS nqtslib_core pf_portlib pf_clock ts_emulator PNG::PNG)
+target_include_directories(nqtslib_session_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
+                           ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+add_dependencies(nqtslib_session_tests nqtslib_strings)
+target_compile_definitions(nqtslib_session_tests PRIVATE
+  NQTSLIB_RES="${CMAKE_BINARY_DIR}/modules/NQTSLIB.RES")
