@@ -1,6 +1,7 @@
 // The page codecs against memcpy and zlib level 1 on the same 600-dpi page
 // bitmaps, with the throughput ratios of this run printed at the end.
 #include "bench_pages.h"
+#include "ratio_reporter.h"
 #include "lzrw.h"
 #include "m9.h"
 
@@ -101,27 +102,6 @@ void M9Encode(benchmark::State& state, const Page* page) {
     state.counters["ratio"] = static_cast<double>(written) / static_cast<double>(page->bits.size());
 }
 
-// Keeps the throughput of every run for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end() && !run.error_occurred) {
-                rates_[run.benchmark_name()] = it->second.value;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Rate(const std::string& name) const {
-        const auto it = rates_.find(name);
-        return it == rates_.end() ? 0.0 : it->second;
-    }
-
-  private:
-    std::map<std::string, double> rates_;
-};
 
 } // namespace
 
@@ -134,7 +114,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("m9_encode/" + page.name).c_str(), M9Encode, &page);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchpages::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -3,6 +3,7 @@
 // Letter pages, beside memcpy and zlib level 1 on the same bitmaps; the
 // ratios of this run are printed at the end.
 #include "bench_pages.h"
+#include "ratio_reporter.h"
 #include "compress.h"
 #include "nqsquz.h"
 #include "page_road.h"
@@ -144,25 +145,6 @@ void EndOfPage(benchmark::State& state, const Page* page, bool landscape) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page->printer.size()));
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.iterations > 0) {
-                seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const {
-        const auto it = seconds_.find(name);
-        return it == seconds_.end() ? 0.0 : it->second;
-    }
-
-  private:
-    std::map<std::string, double> seconds_;
-};
 
 } // namespace
 
@@ -176,7 +158,7 @@ int main(int argc, char** argv) {
                                      &page, true);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchpages::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -3,6 +3,7 @@
 // against memcpy of the page and against the shared codec called directly,
 // with the ratios of this run printed at the end.
 #include "bench_pages.h"
+#include "ratio_reporter.h"
 #include "lzrw.h"
 #include "lzrw_codec.h"
 
@@ -82,26 +83,6 @@ void CodecDecode(benchmark::State& state, const Page* page) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page->bits.size()));
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end() && !run.error_occurred) {
-                rates_[run.benchmark_name()] = it->second.value;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Rate(const std::string& name) const {
-        const auto it = rates_.find(name);
-        return it == rates_.end() ? 0.0 : it->second;
-    }
-
-  private:
-    std::map<std::string, double> rates_;
-};
 
 } // namespace
 
@@ -112,7 +93,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("codec_decode/" + page.name).c_str(), CodecDecode, &page);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchpages::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

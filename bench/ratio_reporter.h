@@ -1,0 +1,43 @@
+// A console reporter that keeps each run's throughput and time, so a
+// benchmark can print its ratios after the runs.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace benchpages {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations == 0) {
+                continue;
+            }
+            seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            const auto it = run.counters.find("bytes_per_second");
+            if (it != run.counters.end()) {
+                rates_[run.benchmark_name()] = it->second.value;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // Bytes a second of the run, 0 when unknown.
+    double Rate(const std::string& name) const { return Find(rates_, name); }
+    // Time of one iteration in the run's time unit, 0 when unknown.
+    double Time(const std::string& name) const { return Find(seconds_, name); }
+
+  private:
+    static double Find(const std::map<std::string, double>& m, const std::string& name) {
+        const auto it = m.find(name);
+        return it == m.end() ? 0.0 : it->second;
+    }
+    std::map<std::string, double> rates_;
+    std::map<std::string, double> seconds_;
+};
+
+} // namespace benchpages
