@@ -99,9 +99,11 @@ using ClientId = uint32_t;
 
 // Conditions and faults. Each is expressed as the model's own answer; see
 // FaultPjlCode and FaultStatusByte.
+// Paper out, paper jam, cover open, service error and power off drop the pages
+// held in the printer (not yet in the output tray); the host sends them again.
 enum class FaultKind {
     PaperOut,
-    PaperJam, // pages in the printer are lost
+    PaperJam,
     CoverOpen,
     TonerLow, // warning
     Offline,

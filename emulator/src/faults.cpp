@@ -8,21 +8,21 @@ namespace {
 
 // PJL codes for the models 66 to 68, status bytes for 69 and 70.
 constexpr std::array<FaultInfo, 15> kFaults{{
-    {FaultKind::PaperOut, "paper-out", 41100, 180, true, true, true, false, 0},
-    {FaultKind::PaperJam, "paper-jam", 40022, 179, true, true, false, false, 0},
-    {FaultKind::CoverOpen, "cover-open", 40021, 176, true, true, false, false, 0},
-    {FaultKind::TonerLow, "toner-low", 40038, 186, false, false, false, false, 0},
-    {FaultKind::Offline, "offline", 40079, 1, true, true, false, true, 0},
-    {FaultKind::ManualFeed, "manual-feed", 40102, 178, true, true, false, false, 0},
-    {FaultKind::OperatorCall, "operator-call", 30017, 203, true, true, false, false, 0},
-    {FaultKind::ServiceError, "service-error", 50000, 196, true, true, false, false, 0},
-    {FaultKind::UnitError, "unit-error", 50103, 198, false, false, false, false, 0},
-    {FaultKind::NoReply, "no-reply", 0, -1, false, false, false, false, 1},
-    {FaultKind::AskAgain, "ask-again", 0, -1, false, false, false, false, 1},
-    {FaultKind::SlowAnswers, "slow", 0, -1, false, false, false, false, 1000},
-    {FaultKind::PageCountHigh, "page-count-high", 0, -1, false, false, false, false, 1},
-    {FaultKind::PowerOff, "power-off", 0, -1, true, false, false, false, 0},
-    {FaultKind::CablePulled, "cable-pulled", 0, -1, false, false, false, false, 0},
+    {FaultKind::PaperOut, "paper-out", 41100, 180, true, true, true, false, true, 0},
+    {FaultKind::PaperJam, "paper-jam", 40022, 179, true, true, false, false, true, 0},
+    {FaultKind::CoverOpen, "cover-open", 40021, 176, true, true, false, false, true, 0},
+    {FaultKind::TonerLow, "toner-low", 40038, 186, false, false, false, false, false, 0},
+    {FaultKind::Offline, "offline", 40079, 1, true, true, false, true, false, 0},
+    {FaultKind::ManualFeed, "manual-feed", 40102, 178, true, true, false, false, false, 0},
+    {FaultKind::OperatorCall, "operator-call", 30017, 203, true, true, false, false, false, 0},
+    {FaultKind::ServiceError, "service-error", 50000, 196, true, true, false, false, true, 0},
+    {FaultKind::UnitError, "unit-error", 50103, 198, false, false, false, false, false, 0},
+    {FaultKind::NoReply, "no-reply", 0, -1, false, false, false, false, false, 1},
+    {FaultKind::AskAgain, "ask-again", 0, -1, false, false, false, false, false, 1},
+    {FaultKind::SlowAnswers, "slow", 0, -1, false, false, false, false, false, 1000},
+    {FaultKind::PageCountHigh, "page-count-high", 0, -1, false, false, false, false, false, 1},
+    {FaultKind::PowerOff, "power-off", 0, -1, true, false, false, false, true, 0},
+    {FaultKind::CablePulled, "cable-pulled", 0, -1, false, false, false, false, false, 0},
 }};
 
 constexpr std::array<FaultKind, 9> kPriority{

@@ -14,6 +14,7 @@ struct FaultInfo {
     bool clearsNoError; // the status register's no-error bit (0x08) reads 0
     bool paperEnd;      // the paper-end bit (0x20) reads 1
     bool deselects;     // the selected bit (0x10) reads 0
+    bool losesPages;    // pages held in the printer are dropped; the host sends them again
     uint32_t defaultArg;
 };
 

@@ -239,7 +239,7 @@ void Printer::Impl::Raise(Fault fault) {
     faults[fault.kind] = arg;
     Log(LogKind::Fault,
         "raised " + std::string(info.name) + (arg ? " " + std::to_string(arg) : ""));
-    if (fault.kind == FaultKind::PaperJam || fault.kind == FaultKind::PowerOff) {
+    if (info.losesPages) {
         for (size_t i = 0; i < engine.size(); ++i) {
             Log(LogKind::Page, "page lost in the printer (" + std::string(info.name) + ")");
         }

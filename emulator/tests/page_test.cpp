@@ -261,7 +261,7 @@ TEST_F(Pages, LegacyPageOn65) {
     EXPECT_NE(setup.find("command byte F4"), std::string::npos) << setup;
 }
 
-TEST_F(Pages, PaperOutDuringAPageClearsWhenTold) {
+TEST_F(Pages, PaperOutDropsTheHeldPageUntilCleared) {
     struct Case {
         int model;
         std::string status; // what the status query hears while the paper is out
@@ -285,15 +285,15 @@ TEST_F(Pages, PaperOutDuringAPageClearsWhenTold) {
             c.model == 68 ? host.ReadPjl() : std::to_string(host.StatusByte());
         EXPECT_NE(heard.find(c.status), std::string::npos) << c.model << ": " << heard;
         EXPECT_EQ(host.Status() & 0x28, 0x20) << "paper end, error";
-        tsclock::SleepMs(30000);
-        EXPECT_EQ(PageCount(host, c.model), 1) << "the page waits for paper";
-        EXPECT_TRUE(printer.Pages().empty());
+        EXPECT_EQ(PageCount(host, c.model), 0) << "the page is lost with the paper out";
+        EXPECT_EQ(test::CountLog(printer, LogKind::Page, "lost"), 1u);
 
         printer.ClearFault(FaultKind::PaperOut);
         EXPECT_EQ(host.Status() & 0x28, 0x08);
-        tsclock::SleepMs(1000);
+        PrintPage(host, c.model, page, 16, 8);
+        tsclock::SleepMs(2000);
         EXPECT_EQ(PageCount(host, c.model), 0);
-        ASSERT_EQ(printer.Pages().size(), 1u);
+        ASSERT_EQ(printer.Pages().size(), 1u) << "the page sent again comes out";
         ExpectPagePng(printer.Pages()[0], page, 16, 8);
     }
 }

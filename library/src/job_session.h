@@ -66,6 +66,17 @@ class NoReplyBound {
     std::optional<DWORD> since_;
 };
 
+// How long a printer that answers but never takes the page (its setup or data
+// refused by the port) is tried again.
+class RefusedSendBound {
+  public:
+    // Records a refused attempt; true once refusals have lasted the whole bound.
+    bool Refused();
+
+  private:
+    std::optional<DWORD> since_;
+};
+
 // Pumps messages until ms have passed.
 void PumpFor(uint32_t ms);
 

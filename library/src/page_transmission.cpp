@@ -269,6 +269,14 @@ bool NoReplyBound::Expired() {
     return now - *since_ >= kNoReplyGiveUpMs;
 }
 
+bool RefusedSendBound::Refused() {
+    const DWORD now = GetTickCount();
+    if (!since_) {
+        since_ = now;
+    }
+    return now - *since_ >= kNoReplyGiveUpMs;
+}
+
 namespace {
 
 // The pages the printer holds, -1 when it does not tell.
@@ -381,6 +389,7 @@ DWORD PrintCopies(const PageCall& page, Engine engine) {
         int pageEnd = 0;
         bool keep = false;
         NoReplyBound silent;
+        RefusedSendBound refused;
         for (Try outcome = Try::Retry; outcome == Try::Retry;) {
             if (silent.Expired()) {
                 return PAGE_NOT_SENT;
@@ -469,6 +478,9 @@ DWORD PrintCopies(const PageCall& page, Engine engine) {
             // waited for again, not sent a second time.
             if (!accepted || PagesHeld() <= 0) {
                 if (SendPageSetup() != 1) {
+                    if (refused.Refused()) {
+                        return PAGE_NOT_SENT;
+                    }
                     ResetPort();
                     continue;
                 }
@@ -498,6 +510,9 @@ DWORD PrintCopies(const PageCall& page, Engine engine) {
                     continue;
                 }
                 if (r == 3) {
+                    if (refused.Refused()) {
+                        return PAGE_NOT_SENT;
+                    }
                     ResetPort();
                     continue;
                 }

@@ -341,7 +341,7 @@ TEST_F(Session, AReprintLeavesThePageInProgressAsItWas) {
     SPOOLER_EndDoc();
 }
 
-TEST_F(Session, DISABLED_PaperOutPausesThePageUntilCleared) {
+TEST_F(Session, PaperOutPausesThePageUntilCleared) {
     using emulator::ScriptStep;
     Start(70, {ScriptStep{ScriptStep::When::AtPage, 1, false,
                           emulator::Fault{emulator::FaultKind::PaperOut}},
@@ -380,26 +380,46 @@ TEST_F(Session, ADirectJobWithoutThePortIsNotStarted) {
     EXPECT_EQ(Ctx().jobState, 0u);
 }
 
-TEST_F(Session, DISABLED_DirectJobPrintsAndEnds) {
+TEST_F(Session, DirectJobPrintsAndEnds) {
     Start(70);
+    // The port monitor's own handle on the channel.
+    tslib::ReservePort();
+    const DWORD port = tslib::GetChannelHandle();
+    tslib::ReleasePort();
+    ASSERT_NE(port, 0u);
     JobRecord record{};
-    ASSERT_EQ(GDI_StartDoc(5, &record), tslib::JOB_STARTED);
+    ASSERT_EQ(GDI_StartDoc(port, &record), tslib::JOB_STARTED);
     EXPECT_EQ(Ctx().activeJobKind, tslib::KIND_DIRECT);
     const Bytes page = Bitmap(14);
     const Bytes data = Lzrw(page);
     EXPECT_EQ(StartPrint(40, 80, data.data(), kBpl, kLines, static_cast<DWORD>(data.size()), 2, 2,
-                         1, 2, 1, 2, Ctx().jobPortHandle, 0),
+                         1, 2, 1, 2, port, 0),
               tslib::PAGE_DONE);
-    DWORD r = GDI_EndDoc(5);
+    DWORD r = GDI_EndDoc(port);
     for (int i = 0; r == tslib::JOB_NOT_FINISHED && i < 5; ++i) {
         EXPECT_NE(Ctx().portBusy, 0u) << "the port stays marked while the caller comes back";
-        r = GDI_EndDoc(5);
+        r = GDI_EndDoc(port);
     }
     EXPECT_EQ(r, tslib::JOB_ENDED);
     EXPECT_EQ(Ctx().portBusy, 0u);
     EXPECT_EQ(Ctx().directJobOpen, 0u);
     FinishPages();
     EXPECT_EQ(PrintedBitmaps(), (std::vector<Bytes>{page}));
+}
+
+TEST_F(Session, APageThePortNeverTakesIsGivenUp) {
+    Start(70);
+    JobRecord record{};
+    const DWORD notThePort = 5; // a caller's handle the port library does not know
+    ASSERT_EQ(GDI_StartDoc(notThePort, &record), tslib::JOB_STARTED);
+    const Bytes data = Lzrw(Bitmap(15));
+    EXPECT_EQ(StartPrint(40, 80, data.data(), kBpl, kLines, static_cast<DWORD>(data.size()), 2, 2,
+                         1, 2, 1, 2, notThePort, 0),
+              tslib::PAGE_NOT_SENT);
+    EXPECT_EQ(GDI_EndDoc(notThePort), tslib::JOB_ENDED);
+    EXPECT_EQ(Ctx().directJobOpen, 0u);
+    FinishPages();
+    EXPECT_TRUE(printer_->Pages().empty());
 }
 
 } // namespace
