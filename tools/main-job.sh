@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The main job: build, install a fresh root, draw a sample document through the
-# driver into a job file of the spool directory, and leave its pages as PNG files.
+# The main job: build, install a fresh root, start the printer emulator, draw a
+# sample document through the driver into a job file of the spool directory,
+# print it through the library to the emulator, and leave the printed pages as
+# PNG files.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/tools/install-deps.sh"
@@ -19,8 +21,21 @@ host="$root/C/${job#C:\\}"
 host=${host//\\//}
 "$dir/tools/gdishow/gdishow" "$host" | grep -E '^(GDI file|  pageCount|  method|  docName|  page )'
 
-echo "== the job's pages, decoded"
-mkdir -p "$out/pages"
-for n in 1 2 3; do
-  "$dir/tools/gdishow/gdishow" "$host" --page "$n" --png "$out/pages/page-$n.png"
+echo "== the printer emulator (model 68) starts"
+printer="$dir/tools/emulator/tsprinter"
+"$printer" start --model 68 --page-ms 200
+trap '"$printer" stop >/dev/null 2>&1 || true' EXIT
+
+echo "== the library prints the job to the printer"
+"$dir/tools/tsprint/tsprint" "$job"
+for _ in $(seq 1 100); do
+  [ "$(ls "$root/printer/pages"/*.png 2>/dev/null | wc -l)" -ge 3 ] && break
+  sleep 0.1
 done
+"$printer" status | grep -E '^(model|pages printed)'
+"$printer" stop
+
+mkdir -p "$out/pages"
+cp "$root/printer/pages"/*.png "$out/pages/"
+echo "== printed pages in $out/pages:"
+ls "$out/pages"

@@ -15,8 +15,8 @@ struct DecodeResult {
 };
 
 // LZRW (groups of 16 items under a 16-bit control word). The page is full
-// once `size` bytes are produced; the rest of that group is padding, and
-// nothing may follow the group.
+// once `size` bytes are produced; whatever the data decodes to after that
+// must be blank (the last group's padding, blank trailer lines).
 DecodeResult DecodeLzrw(std::span<const uint8_t> data, size_t size);
 
 // M9 rows (docs/m9-format.md), the first row seeded with zeros.

@@ -21,6 +21,11 @@ TEST(LzrwDecode, ValidStreams) {
     // An overlapping copy: "ab" then 6 bytes from distance 2.
     Bytes overlap = {0x04, 0x00, 'a', 'b', 6 << 2, 0x02};
     overlap.resize(overlap.size() + 13, 0);
+    Bytes pageThenTrailer = {0x00, 0x00, 'x'};
+    pageThenTrailer.resize(pageThenTrailer.size() + 15, 0);
+    const Bytes trailer = {0x02, 0x00, 0x00, 0xFC, 0x01};
+    pageThenTrailer.insert(pageThenTrailer.end(), trailer.begin(), trailer.end());
+    pageThenTrailer.resize(pageThenTrailer.size() + 14, 0);
     struct Case {
         const char* name;
         Bytes stream;
@@ -31,6 +36,9 @@ TEST(LzrwDecode, ValidStreams) {
         {"three literals", abc, 3, Bytes{'a', 'b', 'c'}},
         {"overlapping copy", overlap, 8, Bytes{'a', 'b', 'a', 'b', 'a', 'b', 'a', 'b'}},
         {"padding cut short", Bytes{0x00, 0x00, 'x'}, 1, Bytes{'x'}},
+        // A page's stream, then a blank trailer compressed as a stream of its own.
+        {"blank stream after the page", pageThenTrailer, 1, Bytes{'x'}},
+        {"blank copy across the page end", Bytes{0x02, 0x00, 0x00, 0x10, 0x01}, 3, Zeros(3)},
     };
     for (const auto& c : cases) {
         auto r = DecodeLzrw(c.stream, c.size);

@@ -302,7 +302,8 @@ TEST_F(Pages, PageDataThatDoesNotFitIsRefused) {
     const Bytes page = test::TestPage(32, 16);
     const Bytes good = test::LzrwLiterals(page);
     Bytes longer = good;
-    longer.insert(longer.end(), 18, 0);
+    longer.insert(longer.end(), {0, 0, 'x'});
+    longer.insert(longer.end(), 15, 0);
     struct Case {
         const char* name;
         int model;

@@ -1,0 +1,205 @@
+// The whole road: the installed driver renders a document, the port monitor
+// stores it, tsprint prints it through the installed library to the printer
+// emulator daemon, and every page the printer writes is, pixel for pixel, the
+// page the driver sent.
+#include "gdi_file.h"
+#include "lzrw.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Runs a shell command; its standard output, or nullopt when it failed.
+std::optional<std::string> Shell(const std::string& cmd) {
+    std::string out;
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (pipe == nullptr) {
+        return std::nullopt;
+    }
+    std::array<char, 256> buf{};
+    while (std::fgets(buf.data(), buf.size(), pipe) != nullptr) {
+        out += buf.data();
+    }
+    if (::pclose(pipe) != 0) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::string Quoted(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
+
+// A page's bits from a printed PNG (a set bit is a black pixel).
+Bytes PngBits(const fs::path& file, uint32_t* width, uint32_t* height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) {
+        return {};
+    }
+    image.format = PNG_FORMAT_GRAY;
+    Bytes gray(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, gray.data(), 0, nullptr)) {
+        return {};
+    }
+    *width = image.width;
+    *height = image.height;
+    const size_t bpl = (image.width + 7) / 8;
+    Bytes bits(bpl * image.height);
+    for (size_t y = 0; y < image.height; ++y) {
+        for (size_t x = 0; x < image.width; ++x) {
+            if (gray[y * image.width + x] < 128) {
+                bits[y * bpl + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            }
+        }
+    }
+    return bits;
+}
+
+struct JobPage {
+    GdiPageDirEntry entry;
+    Bytes bits; // the page data decoded: bytesPerLine x lineCount
+};
+
+// The pages of a stored job file, decoded as the printer decodes them.
+std::vector<JobPage> JobPages(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const Bytes data((std::istreambuf_iterator<char>(in)), {});
+    GdiPageHeader header{};
+    if (!LoadPageHeader(std::as_bytes(std::span(data)), header, 0) ||
+        data.size() < GDI_FIRST_BLOCK_OFFSET + sizeof(GdiPageDirBlock)) {
+        return {};
+    }
+    GdiPageDirBlock block{};
+    std::memcpy(&block, data.data() + GDI_FIRST_BLOCK_OFFSET, sizeof block);
+    std::vector<JobPage> pages;
+    for (uint32_t p = 0; p < header.pageCount && p < GDI_BLOCK_ENTRIES; ++p) {
+        JobPage page{block.entry[p], {}};
+        const GdiPageDirEntry& e = page.entry;
+        if (size_t{e.dataOffset} + e.dataLength > data.size()) {
+            return {};
+        }
+        page.bits.resize(size_t{e.bytesPerLine} * e.lineCount);
+        lzrw::DecodeState state{};
+        lzrw::Decompress(state, std::span(data).subspan(e.dataOffset, e.dataLength), page.bits);
+        pages.push_back(std::move(page));
+    }
+    return pages;
+}
+
+class PrintRoad : public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("printroad_" + std::to_string(::getpid()) + "_" + std::to_string(GetParam()));
+        fs::remove_all(root_);
+        ASSERT_TRUE(Shell(Quoted(TS_INSTALLER) + " --root " + Quoted(root_) + " --build " +
+                          Quoted(TS_BUILD_DIR) + " >/dev/null"));
+        env_ = "TS_ROOT=" + Quoted(root_) + " ";
+    }
+
+    void TearDown() override {
+        if (printerStarted_) {
+            Shell(env_ + Quoted(TS_PRINTER) + " stop >/dev/null");
+        }
+        fs::remove_all(root_);
+    }
+
+    // The installation's printer model, as the printer setup would record it.
+    void SetPrinterModel(int model) {
+        const fs::path ini = root_ / "C/WINNT/system32/NQGDI.INI";
+        std::ifstream in(ini);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        text = std::regex_replace(text, std::regex("PrinterModel=\\d+"),
+                                  "PrinterModel=" + std::to_string(model));
+        std::ofstream(ini) << text;
+    }
+
+    bool StartPrinter(int model) {
+        printerStarted_ = Shell(env_ + Quoted(TS_PRINTER) + " start --model " +
+                                std::to_string(model) + " --page-ms 50 >/dev/null")
+                              .has_value();
+        return printerStarted_;
+    }
+
+    // The PNG files the printer has written, once it has written n of them.
+    std::vector<fs::path> PrintedPages(size_t n) {
+        const fs::path dir = root_ / "printer" / "pages";
+        std::vector<fs::path> pngs;
+        for (int wait = 0; wait < 300; ++wait) {
+            pngs.clear();
+            std::error_code ec;
+            for (const auto& f : fs::directory_iterator(dir, ec)) {
+                if (f.path().extension() == ".png") {
+                    pngs.push_back(f.path());
+                }
+            }
+            if (pngs.size() >= n) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::sort(pngs.begin(), pngs.end());
+        return pngs;
+    }
+
+    fs::path root_;
+    std::string env_;
+    bool printerStarted_ = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(Models, PrintRoad, ::testing::Values(68, 69, 70));
+
+TEST_P(PrintRoad, EveryPagePrintsAsTheDriverSentIt) {
+    const int model = GetParam();
+    SetPrinterModel(model);
+    ASSERT_TRUE(StartPrinter(model));
+    auto job = Shell(env_ + Quoted(TS_SAMPLE) + " --pages 3");
+    ASSERT_TRUE(job);
+    ASSERT_EQ(*job, "C:\\RLQ4X00\\SPOOL\\GDI1.TMP\n");
+
+    // Model 70 asks about every 600-dpi page; No prints it.
+    const fs::path answers = root_ / "answers.txt";
+    std::ofstream(answers) << "IDNO 600 dpi\nIDNO 600 dpi\nIDNO 600 dpi\n";
+    auto printed =
+        Shell(env_ + "TS_MSGBOX_SCRIPT=" + Quoted(answers) + " " + Quoted(TS_PRINT) + " GDI1.TMP");
+    ASSERT_TRUE(printed);
+    EXPECT_EQ(*printed, "page 1\npage 2\npage 3\nGDI1.TMP: 3 pages printed\n");
+
+    const std::vector<JobPage> sent = JobPages(root_ / "C/RLQ4X00/SPOOL/GDI1.TMP");
+    ASSERT_EQ(sent.size(), 3u);
+    const std::vector<fs::path> pngs = PrintedPages(3);
+    ASSERT_EQ(pngs.size(), 3u);
+    for (size_t p = 0; p < 3; ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        uint32_t width = 0;
+        uint32_t height = 0;
+        const Bytes bits = PngBits(pngs[p], &width, &height);
+        EXPECT_EQ(width, sent[p].entry.bytesPerLine * 8u);
+        EXPECT_EQ(height, sent[p].entry.lineCount);
+        EXPECT_TRUE(bits == sent[p].bits);
+    }
+    // The job file stays for its queue to remove.
+    EXPECT_TRUE(fs::exists(root_ / "C/RLQ4X00/SPOOL/GDI1.TMP"));
+}
+
+} // namespace

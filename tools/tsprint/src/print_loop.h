@@ -1,0 +1,27 @@
+// The control program's print loop for one job file: the job record, a window
+// in the control program's slot for the library's notices, StartDoc, one
+// page call per entry of the page order, close, EndDoc.
+#pragma once
+
+#include "library_binding.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tsprint {
+
+struct PrintReport {
+    bool started = false;        // SPOOLER_StartDoc took the job
+    int entries = 0;             // page-order entries printed (results 1 and 3)
+    DWORD lastPageResult = 0;    // the page call's result that ended the loop
+    DWORD endResult = 0;         // SPOOLER_EndDoc's result
+    std::vector<uint32_t> pages; // the page numbers the library announced, in order
+    std::string error;           // why the job did not print, empty when it did
+    bool ok() const { return error.empty(); }
+};
+
+// fileName: a plain name in the library's spool directory.
+PrintReport PrintJobFile(Library& library, const std::string& fileName);
+
+} // namespace tsprint
