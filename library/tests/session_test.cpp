@@ -165,7 +165,7 @@ class SessionByModel : public Session, public ::testing::WithParamInterface<int>
     static uint16_t NativeResolution(int model) { return model == 69 ? 1 : 2; }
 };
 
-INSTANTIATE_TEST_SUITE_P(Models, SessionByModel, ::testing::Values(69, 70));
+INSTANTIATE_TEST_SUITE_P(Models, SessionByModel, ::testing::Values(68, 69, 70));
 
 TEST_P(SessionByModel, CopiesPrintAsCopiesWithPageNoticesInOrder) {
     {
@@ -218,6 +218,10 @@ TEST_P(SessionByModel, PageSetupSequences) {
         std::vector<Bytes> expected{{0x1C, 0x00, 0x03}};
         expected.insert(expected.end(), common.begin(), common.end());
         expected.back()[3] = static_cast<uint8_t>(NativeResolution(model));
+        if (model == 68) {
+            // The page size in KiB: the small test page rounds down to 0.
+            expected.push_back({0x1C, 0x0E, 0x05, 0, 0});
+        }
         // Then the data-start packet without its copies byte.
         expected.push_back({0x1C, 0x02, 0x03});
         ASSERT_GE(packets.size(), expected.size());
