@@ -91,6 +91,10 @@ void Printer::Impl::EndLegacyPage() {
         Malformed("page refused: no bytes per line or lines in the registers");
         return;
     }
+    if (size_t{bpl} * lines > kPageLimit) {
+        Malformed("page refused: page larger than the printer's memory");
+        return;
+    }
     DecodeResult decoded = DecodeM9(data, bpl, lines);
     if (!decoded.ok) {
         Malformed("page refused: " + decoded.error);

@@ -261,6 +261,28 @@ TEST_F(Pages, LegacyPageOn65) {
     EXPECT_NE(setup.find("command byte F4"), std::string::npos) << setup;
 }
 
+TEST_F(Pages, LegacyPageLargerThanTheMemoryIsRefused) {
+    Printer printer(root.For(65));
+    Host host{printer};
+    ASSERT_EQ(printer.Reserve(host.id, kPortId, "SORVANE|TCMD|1"), kReserved);
+    host.req[kReqJobMark] = 1;
+    host.req[0x102] = 1;
+    ASSERT_TRUE(host.Ioctl(kJobStart));
+    // Registers naming 65,534 bytes per line and 65,535 lines: about 4 GB.
+    const Bytes regs = LegacyRegisters(0xFFFE, 0xFFFF);
+    ASSERT_TRUE(host.CommandBlock(Bytes(regs.begin(), regs.end() - 10)));
+    ASSERT_TRUE(host.BeforeData(Bytes(regs.end() - 10, regs.end())));
+    const Bytes data = {0x00};
+    EXPECT_EQ(printer.WriteRaw(host.id, data), 1);
+    host.Control(4);
+    host.WriteRegister(kWriteData, 0x55);
+    host.Control(5);
+    host.Control(4);
+    host.WriteRegister(kWriteData, 0xFF);
+    EXPECT_EQ(test::CountLog(printer, LogKind::Malformed, "larger than the printer's memory"), 1u);
+    EXPECT_TRUE(printer.Pages().empty());
+}
+
 TEST_F(Pages, PaperOutDropsTheHeldPageUntilCleared) {
     struct Case {
         int model;
