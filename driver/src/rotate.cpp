@@ -35,8 +35,20 @@ uint64_t GatherBlock(const BYTE* src, size_t stride, bool reversed) {
 } // namespace
 
 void ReverseIt(BYTE* p, ULONG cDwords) {
-    size_t n = static_cast<size_t>(cDwords) * 4;
+    // Whole blocks of four vector words a step (the compiler's vector type,
+    // split into what the machine has), then words, then the bytes left.
+    using Vector = uint64_t __attribute__((vector_size(32)));
+    constexpr size_t kStep = 4 * sizeof(Vector);
+    const size_t n = static_cast<size_t>(cDwords) * 4;
     size_t i = 0;
+    for (; i + kStep <= n; i += kStep) {
+        Vector v[4];
+        std::memcpy(v, p + i, kStep);
+        for (Vector& x : v) {
+            x = ~x;
+        }
+        std::memcpy(p + i, v, kStep);
+    }
     for (; i + 8 <= n; i += 8) {
         uint64_t v;
         std::memcpy(&v, p + i, 8);

@@ -1,0 +1,578 @@
+#include "parallel_lzrw.h"
+
+#include "lzrw.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace squz {
+
+namespace {
+
+using lzrw::kGroupItems;
+using lzrw::kMaxOffset;
+
+// Chunks begin at multiples of this: word-aligned bitmaps, and a run of one
+// byte value from the start of the input is cut into copies in the same
+// phase by every chunk's parse (its copies are kMaxMatch long).
+constexpr size_t kChunkAlign = lzrw::kMaxMatch * 64;
+// Output room of one step of a parse: small where items are looked up,
+// larger in the middle of a chunk.
+constexpr size_t kMinStepRoom = 256;
+constexpr size_t kNearStepRoom = 1024;
+constexpr size_t kFarStepRoom = 8 * 1024;
+// How far a parse goes between two looks for the next chunk's parse.
+constexpr size_t kMeetStep = 4096;
+
+constexpr std::array<uint8_t, 256> kBitCount = [] {
+    std::array<uint8_t, 256> t{};
+    for (size_t i = 0; i < t.size(); ++i) {
+        t[i] = static_cast<uint8_t>(std::popcount(i));
+    }
+    return t;
+}();
+
+// The copies a control word announces.
+size_t Copies(uint32_t control) {
+    return kBitCount[control & 0xFF] + kBitCount[control >> 8 & 0xFF];
+}
+
+uint32_t ControlAt(const uint8_t* s) {
+    return s[0] | uint32_t{s[1]} << 8;
+}
+
+// A bitmap of source positions from a word-aligned base.
+class PositionBits {
+  public:
+    void Init(size_t base, size_t end) {
+        base_ = base;
+        words_.assign((end - base + 63) / 64 + 1, 0);
+    }
+    void Set(size_t p) { words_[(p - base_) >> 6] |= uint64_t{1} << (p & 63); }
+    // The word holding positions [64 w, 64 w + 64).
+    uint64_t Word(size_t w) const { return words_[w - (base_ >> 6)]; }
+
+  private:
+    size_t base_ = 0;
+    std::vector<uint64_t> words_;
+};
+
+// Where a step of a parse began in its own stream.
+struct StepMark {
+    size_t source; // source position of its first item
+    size_t offset; // offset of its first control word
+    size_t group;  // groups before it
+};
+
+// Where an item lies in a chunk's own stream.
+struct ItemPlace {
+    size_t group;     // its group
+    size_t slot;      // its place in the group
+    size_t offset;    // offset of its bytes
+    size_t bytes;     // item bytes before it
+    size_t position;  // its source position
+    uint32_t control; // its group's control word
+    bool found;
+
+    size_t Item() const { return group * kGroupItems + slot; }
+};
+
+} // namespace
+
+// A chunk's own parse: its stream and the marks by which items are found.
+struct ChunkStream {
+    std::unique_ptr<uint8_t[]> out;
+    size_t capacity = 0;
+    size_t written = 0;
+    size_t groups = 0;
+    std::vector<StepMark> marks;
+
+    // Walks the items from the step mark before the one `before` accepts
+    // until `stop(position, item)` holds.
+    template <typename Before, typename Stop> ItemPlace Find(Before before, Stop stop) const {
+        auto mark = std::upper_bound(marks.begin(), marks.end(), 0,
+                                     [&](int, const StepMark& m) { return !before(m); });
+        if (mark == marks.begin()) {
+            return {};
+        }
+        --mark;
+        const uint8_t* s = out.get();
+        size_t pos = mark->source;
+        size_t off = mark->offset;
+        size_t group = mark->group;
+        while (off < written) {
+            const uint32_t control = ControlAt(s + off);
+            size_t at = off + 2;
+            for (size_t i = 0; i < kGroupItems; ++i) {
+                if (stop(pos, group * kGroupItems + i)) {
+                    return {group, i, at, at - 2 * (group + 1), pos, control, true};
+                }
+                if ((control >> i & 1) != 0) {
+                    pos += s[at] >> 2;
+                    at += 2;
+                } else {
+                    pos += 1;
+                    at += 1;
+                }
+            }
+            off = at;
+            ++group;
+        }
+        if (stop(pos, group * kGroupItems)) {
+            return {group, 0, off, off - 2 * group, pos, 0, true}; // the end of the stream
+        }
+        return {};
+    }
+
+    // The item at source position q, an item start or the input's end.
+    ItemPlace Locate(size_t q) const {
+        const ItemPlace p = Find([&](const StepMark& m) { return m.source <= q; },
+                                 [&](size_t pos, size_t) { return pos >= q; });
+        return p.found && p.position == q ? p : ItemPlace{};
+    }
+    // The source position of item `item` of this stream.
+    size_t PositionOf(size_t item) const {
+        return Find([&](const StepMark& m) { return m.group * kGroupItems <= item; },
+                    [&](size_t, size_t i) { return i == item; })
+            .position;
+    }
+};
+
+// What a framed stream keeps of its chunks to tell where groups begin.
+struct ChunkShares {
+    struct Share {
+        ChunkStream stream;
+        size_t firstItem; // global index of its first item
+        size_t fromItem;  // that item's index in the chunk's own stream
+    };
+    std::vector<Share> shares;
+};
+
+size_t FramedStream::SourceOf(size_t group) const {
+    if (group >= Groups() || !shares || shares->shares.empty()) {
+        return inputSize;
+    }
+    const size_t item = group * kGroupItems;
+    const auto& all = shares->shares;
+    auto it =
+        std::upper_bound(all.begin(), all.end(), item,
+                         [](size_t i, const ChunkShares::Share& s) { return i < s.firstItem; });
+    --it;
+    return it->stream.PositionOf(item - it->firstItem + it->fromItem);
+}
+
+namespace {
+
+// One chunk's speculative parse and its part of the framed stream.
+struct Chunk {
+    size_t begin = 0; // the chunk is [begin, end) of the source
+    size_t end = 0;
+    size_t margin = 0;
+    size_t limit = 0; // items are recorded below this
+    std::unique_ptr<lzrw::CompressState> state;
+    ChunkStream own;
+    size_t pos = 0;      // source position of the next item
+    PositionBits starts; // item starts near both ends of the chunk
+    size_t settled = 0;  // after the first round: below this the bitmap stays as it is
+
+    // Meeting the next chunk's parse.
+    size_t scan = 0;     // positions below were compared
+    size_t lastDiff = 0; // the last position where the two parses differ
+    size_t meet = 0;     // the first item the next chunk's parse gives from
+    bool met = false;
+
+    // Framing: the items of [from, to) are this chunk's part.
+    ItemPlace from{}, to{};
+    size_t firstItem = 0, firstByte = 0, items = 0, itemBytes = 0;
+    std::vector<std::pair<size_t, uint32_t>> partial; // control bits of shared groups
+
+    bool failed = false;
+};
+
+// Reads the groups a step appended: their items into the bitmap where it is
+// kept, else only how many groups there are.
+void Record(Chunk& c, size_t from, size_t length, bool detailed) {
+    const uint8_t* s = c.own.out.get();
+    size_t off = from;
+    const size_t end = from + length;
+    if (!detailed) {
+        while (off < end) {
+            off += 18 + Copies(ControlAt(s + off));
+            ++c.own.groups;
+        }
+        c.pos = c.begin + c.state->position;
+        return;
+    }
+    size_t pos = c.pos;
+    while (off < end) {
+        const uint32_t control = ControlAt(s + off);
+        off += 2;
+        for (size_t i = 0; i < kGroupItems; ++i) {
+            if (pos < c.limit) {
+                c.starts.Set(pos);
+            }
+            if ((control >> i & 1) != 0) {
+                pos += s[off] >> 2;
+                off += 2;
+            } else {
+                pos += 1;
+                off += 1;
+            }
+        }
+        ++c.own.groups;
+    }
+    c.pos = pos;
+}
+
+// Parses on until the next item lies at or past target or the input ends.
+void Advance(Chunk& c, std::span<const uint8_t> source, size_t target, size_t maxRoom) {
+    const size_t n = source.size();
+    while (c.pos < target && c.begin + c.state->position < n) {
+        const size_t at = c.begin + c.state->position;
+        size_t room = c.state->position == 0
+                          ? kNearStepRoom
+                          : (target - c.pos) * c.own.written / c.state->position + 64;
+        room = std::clamp(room, kMinStepRoom, maxRoom) + lzrw::kGroupRoom;
+        if (c.own.written + room > c.own.capacity) {
+            c.failed = true;
+            return;
+        }
+        c.own.marks.push_back({c.pos, c.own.written, c.own.groups});
+        const lzrw::CompressResult r =
+            lzrw::Compress(*c.state, source.subspan(at), {c.own.out.get() + c.own.written, room});
+        const bool detailed = c.pos < c.begin + c.margin || c.begin + c.state->position > c.end;
+        Record(c, c.own.written, r.written, detailed);
+        c.own.written += r.written;
+    }
+}
+
+void StartChunk(Chunk& c, std::span<const uint8_t> source) {
+    c.state = std::make_unique<lzrw::CompressState>();
+    lzrw::ResetCompressor(*c.state);
+    c.own.capacity = lzrw::CompressBound(c.limit - c.begin) + kFarStepRoom + 2 * lzrw::kGroupRoom;
+    c.own.out = std::make_unique_for_overwrite<uint8_t[]>(c.own.capacity);
+    c.own.marks.reserve(256);
+    c.starts.Init(c.begin, c.limit);
+    c.pos = c.begin;
+    Advance(c, source, c.begin + c.margin, kNearStepRoom);
+    Advance(c, source, c.end, kFarStepRoom);
+    c.settled = std::min(c.pos, c.limit);
+}
+
+// Looks for the first position q at or past next.begin + kMaxOffset where
+// both parses begin an item and their item starts in [q - kMaxOffset, q) are
+// the same; parses a step further while there is room to look.
+void MeetNext(Chunk& c, const Chunk& next, std::span<const uint8_t> source) {
+    // Only whole words below what the next chunk had settled are read: it
+    // goes on writing past that meanwhile.
+    const size_t readable = std::min(next.settled, next.limit) & ~size_t{63};
+    const size_t stop = std::min(c.limit, readable);
+    c.scan = next.begin;
+    c.lastDiff = next.begin - 1;
+    while (true) {
+        const size_t bound = std::min(c.pos, stop);
+        for (size_t w = c.scan >> 6; w << 6 < bound; ++w) {
+            uint64_t live = ~uint64_t{0};
+            if (w == c.scan >> 6) {
+                live &= ~uint64_t{0} << (c.scan & 63);
+            }
+            if ((w + 1) << 6 > bound) {
+                live &= (uint64_t{1} << (bound & 63)) - 1;
+            }
+            const uint64_t a = c.starts.Word(w);
+            const uint64_t b = next.starts.Word(w);
+            const uint64_t diff = (a ^ b) & live;
+            uint64_t any = (a | b) & live;
+            while (any != 0) {
+                const size_t bit = static_cast<size_t>(std::countr_zero(any));
+                const size_t q = (w << 6) + bit;
+                if ((diff >> bit & 1) != 0) {
+                    c.lastDiff = q;
+                } else if (q - c.lastDiff > kMaxOffset) {
+                    c.meet = q;
+                    c.met = true;
+                    c.to = c.own.Locate(q);
+                    c.failed = !c.to.found;
+                    return;
+                }
+                any &= any - 1;
+            }
+        }
+        c.scan = bound;
+        if (bound >= stop || c.failed) {
+            return; // no meeting within the margin
+        }
+        Advance(c, source, std::min(c.pos + kMeetStep, stop), kNearStepRoom);
+        if (c.failed) {
+            return;
+        }
+    }
+}
+
+// Writes this chunk's items into the framed stream at their global places:
+// a whole group of its own stream in two pieces around the control word of
+// the framed group it begins in.
+void Frame(Chunk& c, uint8_t* dst, size_t totalItems, std::vector<uint32_t>& groupStart) {
+    const uint8_t* s = c.own.out.get();
+    size_t item = c.firstItem;
+    size_t bytes = c.firstByte;
+    const size_t lastItem = c.firstItem + c.items; // one past
+    uint32_t bits = 0;
+    auto flush = [&](size_t g) {
+        const bool ownsHead = g * kGroupItems >= c.firstItem;
+        const bool ownsTail = std::min((g + 1) * kGroupItems, totalItems) <= lastItem;
+        if (ownsHead && ownsTail) {
+            dst[groupStart[g]] = static_cast<uint8_t>(bits);
+            dst[groupStart[g] + 1] = static_cast<uint8_t>(bits >> 8);
+        } else {
+            c.partial.emplace_back(g, bits);
+        }
+        bits = 0;
+    };
+    // One item, when its group is taken apart.
+    auto one = [&](uint32_t control, size_t i, const uint8_t* at) {
+        const size_t g = item / kGroupItems;
+        const size_t slot = item % kGroupItems;
+        if (slot == 0) {
+            groupStart[g] = static_cast<uint32_t>(2 * g + bytes);
+        }
+        uint8_t* d = dst + 2 * (g + 1) + bytes;
+        d[0] = at[0];
+        size_t size = 1;
+        if ((control >> i & 1) != 0) {
+            d[1] = at[1];
+            bits |= 1u << slot;
+            size = 2;
+        }
+        bytes += size;
+        ++item;
+        if (slot == kGroupItems - 1) {
+            flush(g);
+        }
+        return size;
+    };
+
+    const ItemPlace& a = c.from;
+    const ItemPlace& b = c.to;
+    size_t group = a.group;
+    size_t i = a.slot;
+    size_t off = a.offset;
+    uint32_t control = a.control;
+    while (true) {
+        const size_t stopSlot = group == b.group ? b.slot : kGroupItems;
+        if (i == 0 && stopSlot == kGroupItems) {
+            const size_t length = kGroupItems + Copies(control);
+            const size_t g = item / kGroupItems;
+            const size_t phase = item % kGroupItems;
+            if (phase == 0) {
+                groupStart[g] = static_cast<uint32_t>(2 * g + bytes);
+                dst[2 * g + bytes] = static_cast<uint8_t>(control);
+                dst[2 * g + bytes + 1] = static_cast<uint8_t>(control >> 8);
+                std::memcpy(dst + 2 * (g + 1) + bytes, s + off, length);
+                bytes += length;
+                item += kGroupItems;
+            } else {
+                const size_t head = kGroupItems - phase;
+                const uint32_t headBits = control & ((1u << head) - 1);
+                const size_t headLength = head + Copies(headBits);
+                std::memcpy(dst + 2 * (g + 1) + bytes, s + off, headLength);
+                bytes += headLength;
+                item += head;
+                bits |= headBits << phase;
+                flush(g);
+                groupStart[g + 1] = static_cast<uint32_t>(2 * (g + 1) + bytes);
+                std::memcpy(dst + 2 * (g + 2) + bytes, s + off + headLength, length - headLength);
+                bytes += length - headLength;
+                item += phase;
+                bits = control >> head;
+            }
+            off += length;
+        } else {
+            for (; i < stopSlot; ++i) {
+                off += one(control, i, s + off);
+            }
+        }
+        if (group == b.group || (group + 1 == b.group && b.slot == 0)) {
+            break;
+        }
+        ++group;
+        control = ControlAt(s + off);
+        off += 2;
+        i = 0;
+    }
+    if (item != lastItem || bytes != c.firstByte + c.itemBytes) {
+        c.failed = true;
+        return;
+    }
+    if (item % kGroupItems != 0) {
+        flush((item - 1) / kGroupItems);
+    }
+}
+
+template <typename Task>
+bool RunAll(WorkerPool& pool, std::vector<Chunk>& chunks, size_t count, Task task) {
+    pool.Run(count, [&](size_t k) {
+        try {
+            task(k);
+        } catch (...) {
+            chunks[k].failed = true;
+        }
+    });
+    return std::none_of(chunks.begin(), chunks.begin() + static_cast<ptrdiff_t>(count),
+                        [](const Chunk& c) { return c.failed; });
+}
+
+} // namespace
+
+size_t MinChunkLength(const ParallelOptions& options) {
+    return std::max({options.minChunk, options.margin + kChunkAlign, 2 * kChunkAlign});
+}
+
+std::vector<size_t> ChunkBegins(std::span<const uint8_t> source, size_t count, size_t minLength) {
+    // A block whose samples are all one byte value is likely a run, which the
+    // compressor takes in long copies at a fraction of the cost.
+    constexpr size_t kSamples = 16;
+    constexpr uint32_t kRunWeight = 1, kDataWeight = 16;
+    const size_t n = source.size();
+    const size_t blocks = n / kChunkAlign;
+    std::vector<uint64_t> cost(blocks + 1, 0);
+    for (size_t b = 0; b < blocks; ++b) {
+        const uint8_t* block = source.data() + b * kChunkAlign;
+        const uint64_t pattern = block[0] * 0x0101010101010101ull;
+        uint64_t diff = 0;
+        for (size_t i = 0; i < kSamples; ++i) {
+            uint64_t word;
+            std::memcpy(&word, block + i * (kChunkAlign / kSamples), sizeof word);
+            diff |= word ^ pattern;
+        }
+        cost[b + 1] = cost[b] + (diff == 0 ? kRunWeight : kDataWeight);
+    }
+    std::vector<size_t> begins(count, 0);
+    const size_t minBlocks = std::max<size_t>(1, (minLength + kChunkAlign - 1) / kChunkAlign);
+    size_t block = 0;
+    for (size_t k = 1; k < count; ++k) {
+        const uint64_t target = cost[blocks] * k / count;
+        size_t b = static_cast<size_t>(
+            std::lower_bound(cost.begin() + static_cast<ptrdiff_t>(block), cost.end(), target) -
+            cost.begin());
+        // Every chunk keeps its minimum length, the last ones too.
+        b = std::max(b, block + minBlocks);
+        b = std::min(b, blocks - (count - k) * minBlocks);
+        begins[k] = b * kChunkAlign;
+        block = b;
+    }
+    return begins;
+}
+
+std::optional<FramedStream> CompressParallel(std::span<const uint8_t> source,
+                                             const ParallelOptions& options, WorkerPool* pool,
+                                             const std::function<uint8_t*(size_t)>& place) {
+    const size_t n = source.size();
+    if (pool == nullptr || n < options.minInput || n < 2 * kChunkAlign ||
+        lzrw::CompressBound(n) > std::numeric_limits<uint32_t>::max()) {
+        return std::nullopt;
+    }
+    const size_t count =
+        std::min({options.maxChunks, pool->Helpers() + 1, n / MinChunkLength(options)});
+    if (count < 2) {
+        return std::nullopt;
+    }
+    try {
+        std::vector<Chunk> chunks(count);
+        const std::vector<size_t> begins = ChunkBegins(source, count, MinChunkLength(options));
+        size_t shortest = n;
+        for (size_t k = 0; k < count; ++k) {
+            chunks[k].begin = begins[k];
+            chunks[k].end = k + 1 < count ? begins[k + 1] : n;
+            shortest = std::min(shortest, chunks[k].end - chunks[k].begin);
+        }
+        // A parse must not look past what the next one settled in the first round.
+        const size_t margin = std::min(options.margin, shortest);
+        for (Chunk& c : chunks) {
+            c.margin = margin;
+            c.limit = std::min(n, c.end + margin);
+        }
+
+        if (!RunAll(*pool, chunks, count, [&](size_t k) { StartChunk(chunks[k], source); }) ||
+            !RunAll(*pool, chunks, count - 1,
+                    [&](size_t k) { MeetNext(chunks[k], chunks[k + 1], source); })) {
+            return std::nullopt;
+        }
+
+        // Each chunk gives the items from where the one before met it.
+        size_t items = 0, bytes = 0;
+        for (size_t k = 0; k < count; ++k) {
+            Chunk& c = chunks[k];
+            if (k + 1 < count && !c.met) {
+                return std::nullopt;
+            }
+            const size_t from = k == 0 ? 0 : chunks[k - 1].meet;
+            if (k + 1 == count) {
+                c.to = c.own.Locate(n);
+            }
+            c.from = c.own.Locate(from);
+            // The window before the next meeting must lie in this chunk's part.
+            if (!c.from.found || !c.to.found ||
+                (k + 1 < count && c.to.position < from + kMaxOffset)) {
+                return std::nullopt;
+            }
+            c.items = c.to.Item() - c.from.Item();
+            c.itemBytes = c.to.bytes - c.from.bytes;
+            c.firstItem = items;
+            c.firstByte = bytes;
+            items += c.items;
+            bytes += c.itemBytes;
+        }
+        const size_t groups = (items + kGroupItems - 1) / kGroupItems;
+        const size_t padding = groups * kGroupItems - items;
+        const size_t size = 2 * groups + bytes + padding;
+
+        FramedStream result;
+        result.size = size;
+        result.inputSize = n;
+        result.groupStart.resize(groups + 1);
+        uint8_t* dst = place(size);
+        if (dst == nullptr) {
+            result.bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+            dst = result.bytes.get();
+        }
+        if (!RunAll(*pool, chunks, count,
+                    [&](size_t k) { Frame(chunks[k], dst, items, result.groupStart); })) {
+            return std::nullopt;
+        }
+
+        // Groups shared by two chunks get their control words from both.
+        std::vector<std::pair<size_t, uint32_t>> shared;
+        for (const Chunk& c : chunks) {
+            shared.insert(shared.end(), c.partial.begin(), c.partial.end());
+        }
+        std::sort(shared.begin(), shared.end());
+        for (size_t i = 0; i < shared.size();) {
+            const size_t g = shared[i].first;
+            uint32_t bits = 0;
+            for (; i < shared.size() && shared[i].first == g; ++i) {
+                bits |= shared[i].second;
+            }
+            dst[result.groupStart[g]] = static_cast<uint8_t>(bits);
+            dst[result.groupStart[g] + 1] = static_cast<uint8_t>(bits >> 8);
+        }
+        std::fill(dst + size - padding, dst + size, uint8_t{0});
+        result.groupStart[groups] = static_cast<uint32_t>(size);
+
+        auto shares = std::make_shared<ChunkShares>();
+        shares->shares.reserve(count);
+        for (Chunk& c : chunks) {
+            shares->shares.push_back({std::move(c.own), c.firstItem, c.from.Item()});
+        }
+        result.shares = std::move(shares);
+        return result;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace squz
