@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -129,8 +128,11 @@ class PrintRoad : public ::testing::TestWithParam<int> {
         const fs::path ini = root_ / "C/WINNT/system32/NQGDI.INI";
         std::ifstream in(ini);
         std::string text((std::istreambuf_iterator<char>(in)), {});
-        text = std::regex_replace(text, std::regex("PrinterModel=\\d+"),
-                                  "PrinterModel=" + std::to_string(model));
+        const std::string key = "PrinterModel=";
+        const size_t at = text.find(key);
+        ASSERT_NE(at, std::string::npos);
+        const size_t end = text.find_first_not_of("0123456789", at + key.size());
+        text.replace(at, end - at, key + std::to_string(model));
         std::ofstream(ini) << text;
     }
 
