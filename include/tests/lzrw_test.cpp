@@ -375,15 +375,30 @@ TEST(LzrwDecoder, PiecewiseEqualsWhole) {
 
 namespace {
 
+// Short repeats with a byte changed now and then: matches of every length,
+// ending anywhere.
+Bytes Patterned(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    const Bytes pattern = Random(37, seed + 1);
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) {
+        b[i] = rng() % 23 == 0 ? static_cast<uint8_t>(rng()) : pattern[i % pattern.size()];
+    }
+    return b;
+}
+
 // The compressor's stream is the rules' stream, in one call and in calls
 // that stop for want of room.
 TEST(LzrwCompressor, EqualsTheRulesWrittenOut) {
     Bytes endsInRun = Random(200, 20);
     endsInRun.resize(200 + 63 + 70, 0);
-    const struct {
+    Bytes at1023 = Random(1023, 29);
+    at1023.insert(at1023.end(), at1023.begin(), at1023.end());
+    struct Case {
         std::string name;
         Bytes source;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"zero page", Bytes(64'000, 0)},
         {"page-like", PageLike(200, 640, 21)},
         {"run-heavy", RunHeavy(100'000, 22)},
@@ -394,6 +409,7 @@ TEST(LzrwCompressor, EqualsTheRulesWrittenOut) {
         {"a run reaching the end", endsInRun},
         {"short tails", Runs({1, 2, 3, 4, 5, 6, 7, 8, 9, 70, 71, 72}, 0, 26)},
         {"equal sequences 1024 back", RepeatAt1024(27)},
+        {"equal sequences 1023 back", at1023},
         {"two values",
          [] {
              std::mt19937 rng(28);
@@ -404,24 +420,46 @@ TEST(LzrwCompressor, EqualsTheRulesWrittenOut) {
              return b;
          }()},
     };
+    // The first bytes again at one distance, the candidate being the slot
+    // of position 0.
+    for (size_t distance : {3, 9, 500, 1022, 1023, 1024, 1500}) {
+        Bytes b = Random(3000, 30);
+        std::copy_n(b.begin(), 12, b.begin() + static_cast<ptrdiff_t>(distance));
+        cases.push_back({"first bytes again " + std::to_string(distance) + " on", b});
+    }
+    // Every short length, and every end of the input around where the wide
+    // loop hands over to the plain one.
+    for (size_t n = 1; n <= 80; ++n) {
+        cases.push_back({"patterned, " + std::to_string(n) + " bytes", Patterned(n, 31)});
+        cases.push_back({"zero, " + std::to_string(n) + " bytes", Bytes(n, 0)});
+    }
+    const Bytes longer = Patterned(2300, 32);
+    for (size_t n = 2040; n <= 2300; ++n) {
+        cases.push_back({"patterned, " + std::to_string(n) + " bytes",
+                         Bytes(longer.begin(), longer.begin() + static_cast<ptrdiff_t>(n))});
+    }
     for (const auto& c : cases) {
         const Bytes expected = ReferenceCompress(c.source);
         EXPECT_EQ(CompressWhole(c.source), expected) << c.name;
-        // Across stops, including ones inside runs; each call sees only the
-        // rest of the source, so what came before must come from the state.
-        auto state = std::make_unique<lzrw::CompressState>();
-        lzrw::ResetCompressor(*state);
-        Bytes joined;
-        for (size_t at = 0; at < c.source.size();) {
-            const Bytes rest(c.source.begin() + static_cast<ptrdiff_t>(at), c.source.end());
-            Bytes room(lzrw::kGroupRoom + 13);
-            const lzrw::CompressResult r = lzrw::Compress(*state, rest, room);
-            ASSERT_GT(r.consumed, 0u) << c.name;
-            joined.insert(joined.end(), room.begin(),
-                          room.begin() + static_cast<ptrdiff_t>(r.written));
-            at += r.consumed;
+        // Across stops, including ones inside runs and right after copies;
+        // each call sees only the rest of the source, so what came before
+        // must come from the state. Larger rooms let a call go on past the
+        // bytes the history can reach.
+        for (size_t roomSize : {lzrw::kGroupRoom + 13, size_t{700}, size_t{5000}}) {
+            auto state = std::make_unique<lzrw::CompressState>();
+            lzrw::ResetCompressor(*state);
+            Bytes joined;
+            for (size_t at = 0; at < c.source.size();) {
+                const Bytes rest(c.source.begin() + static_cast<ptrdiff_t>(at), c.source.end());
+                Bytes room(roomSize);
+                const lzrw::CompressResult r = lzrw::Compress(*state, rest, room);
+                ASSERT_GT(r.consumed, 0u) << c.name << ", room " << roomSize;
+                joined.insert(joined.end(), room.begin(),
+                              room.begin() + static_cast<ptrdiff_t>(r.written));
+                at += r.consumed;
+            }
+            EXPECT_EQ(joined, expected) << c.name << ", room " << roomSize;
         }
-        EXPECT_EQ(joined, expected) << c.name;
     }
 }
 

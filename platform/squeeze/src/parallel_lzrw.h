@@ -24,7 +24,7 @@
 namespace squz {
 
 struct ParallelOptions {
-    size_t maxChunks = 8;         // chunks (and threads) at most
+    size_t maxChunks = 12;        // chunks (and threads) at most
     size_t minInput = 256 * 1024; // smaller inputs are left to the sequential compressor
     size_t minChunk = 128 * 1024; // no chunk shorter than this
     size_t margin = 64 * 1024;    // how far a parse may run past its chunk to meet the next
