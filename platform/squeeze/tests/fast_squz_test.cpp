@@ -1,6 +1,7 @@
 #include "nqsquz.h"
 
 #include "lzrw.h"
+#include "squz_rooms.h"
 
 #include <gtest/gtest.h>
 
@@ -49,27 +50,10 @@ TEST(FastSquz, StoppedCallsJoinIntoTheOneCallStream) {
     const Bytes src = Page(200'000, 2);
     const Bytes expect = SharedCodec(src);
     for (ULONG step : {ULONG{64}, ULONG{1000}, ULONG{9000}}) {
-        ULONG room = step;
-        Bytes buf(room, 0);
-        SquzContext ctx{static_cast<ULONG>(src.size()), SQUZ_MODE_LZRW, 0, room};
-        const uint8_t* in = src.data();
-        ULONG consumed = DLL32_FastSquz(in, buf.data(), &ctx, 0);
-        int calls = 1;
-        while (consumed < ctx.cjCompressIn) {
-            ASSERT_LE(ctx.cjCompressOut, room);
-            room += step;
-            Bytes bigger(room, 0);
-            std::copy(buf.begin(), buf.end(), bigger.begin());
-            buf.swap(bigger);
-            ctx.cjCompressIn -= consumed;
-            ctx.cjCompressRoom = room;
-            in += consumed;
-            consumed = DLL32_FastSquz(in, buf.data(), &ctx, 0);
-            ++calls;
-        }
+        int calls = 0;
+        const Bytes buf = squztest::ThroughRooms(src, step, step, &calls);
         EXPECT_GT(calls, 2) << step;
-        ASSERT_EQ(ctx.cjCompressOut, expect.size()) << step;
-        EXPECT_TRUE(std::equal(expect.begin(), expect.end(), buf.begin())) << step;
+        EXPECT_TRUE(buf == expect) << step;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "fast_squz_tuning.h"
 #include "lzrw.h"
 #include "parallel_lzrw.h"
+#include "squz_rooms.h"
 #include "worker_pool.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using squztest::ThroughRooms;
 
 Bytes Sequential(const Bytes& src) {
     auto st = std::make_unique<lzrw::CompressState>();
@@ -43,33 +45,6 @@ std::vector<size_t> GroupSources(const Bytes& stream) {
         }
     }
     return sources;
-}
-
-// The driver's loop: a first room, then a buffer grown by step each time,
-// holding the bytes written so far, the input advanced by what was consumed.
-Bytes ThroughRooms(const Bytes& src, ULONG room, ULONG step, int* calls = nullptr) {
-    Bytes buf(room, 0);
-    SquzContext ctx{static_cast<ULONG>(src.size()), SQUZ_MODE_LZRW, 0, room};
-    const uint8_t* in = src.data();
-    ULONG consumed = DLL32_FastSquz(in, buf.data(), &ctx, 0);
-    int n = 1;
-    while (consumed < ctx.cjCompressIn) {
-        EXPECT_LE(ctx.cjCompressOut, room);
-        room += step;
-        Bytes bigger(room, 0);
-        std::copy(buf.begin(), buf.end(), bigger.begin());
-        buf.swap(bigger);
-        ctx.cjCompressIn -= consumed;
-        ctx.cjCompressRoom = room;
-        in += consumed;
-        consumed = DLL32_FastSquz(in, buf.data(), &ctx, 0);
-        ++n;
-    }
-    if (calls != nullptr) {
-        *calls = n;
-    }
-    buf.resize(ctx.cjCompressOut);
-    return buf;
 }
 
 constexpr ULONG kDriverFirstRoom = 0x80000 - 2944;
@@ -106,11 +81,12 @@ Bytes Sparse(size_t n, uint32_t seed) {
 }
 
 size_t Chunks(size_t n, const squz::ParallelOptions& o) {
-    squz::WorkerPool* pool = squz::SharedPool(o.maxChunks);
+    squz::WorkerPool* pool = squz::SharedPool(o.maxThreads);
     if (pool == nullptr) {
         return 1;
     }
-    return std::min({o.maxChunks, pool->Helpers() + 1, n / squz::MinChunkLength(o)});
+    return std::min(
+        {o.maxChunks, (pool->Helpers() + 1) * o.chunksPerThread, n / squz::MinChunkLength(o)});
 }
 
 // Sparse data with blank runs that begin, end or cross exactly where the

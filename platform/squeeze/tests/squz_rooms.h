@@ -1,0 +1,44 @@
+// The driver's way of calling the LZRW entry point: a first room, then a
+// buffer grown by a step each time, for the tests of this folder.
+#pragma once
+
+#include "nqsquz.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace squztest {
+
+using Bytes = std::vector<uint8_t>;
+
+// The driver's loop: a first room, then a buffer grown by step each time,
+// holding the bytes written so far, the input advanced by what was consumed.
+inline Bytes ThroughRooms(const Bytes& src, ULONG room, ULONG step, int* calls = nullptr) {
+    Bytes buf(room, 0);
+    SquzContext ctx{static_cast<ULONG>(src.size()), SQUZ_MODE_LZRW, 0, room};
+    const uint8_t* in = src.data();
+    ULONG consumed = DLL32_FastSquz(in, buf.data(), &ctx, 0);
+    int n = 1;
+    while (consumed < ctx.cjCompressIn) {
+        EXPECT_LE(ctx.cjCompressOut, room);
+        room += step;
+        Bytes bigger(room, 0);
+        std::copy(buf.begin(), buf.end(), bigger.begin());
+        buf.swap(bigger);
+        ctx.cjCompressIn -= consumed;
+        ctx.cjCompressRoom = room;
+        in += consumed;
+        consumed = DLL32_FastSquz(in, buf.data(), &ctx, 0);
+        ++n;
+    }
+    if (calls != nullptr) {
+        *calls = n;
+    }
+    buf.resize(ctx.cjCompressOut);
+    return buf;
+}
+
+} // namespace squztest
