@@ -145,17 +145,23 @@ void EndOfPage(benchmark::State& state, const Page* page, bool landscape) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page->printer.size()));
 }
 
-
 } // namespace
 
 int main(int argc, char** argv) {
+    // Every benchmark runs 9 times and its median counts: the page work runs
+    // on several threads, whose timing a busy machine scatters.
+    auto repeated = [](benchmark::internal::Benchmark* b) {
+        b->Repetitions(9)->ReportAggregatesOnly(true)->MinTime(0.1);
+    };
     for (const Page& page : Pages()) {
-        benchmark::RegisterBenchmark(("memcpy/" + page.name).c_str(), Memcpy, &page);
-        benchmark::RegisterBenchmark(("zlib1/" + page.name).c_str(), Zlib1, &page);
-        benchmark::RegisterBenchmark(("lzrw_encode/" + page.name).c_str(), LzrwEncode, &page);
-        benchmark::RegisterBenchmark(("end_of_page/" + page.name).c_str(), EndOfPage, &page, false);
-        benchmark::RegisterBenchmark(("end_of_page_landscape/" + page.name).c_str(), EndOfPage,
-                                     &page, true);
+        repeated(benchmark::RegisterBenchmark(("memcpy/" + page.name).c_str(), Memcpy, &page));
+        repeated(benchmark::RegisterBenchmark(("zlib1/" + page.name).c_str(), Zlib1, &page));
+        repeated(
+            benchmark::RegisterBenchmark(("lzrw_encode/" + page.name).c_str(), LzrwEncode, &page));
+        repeated(benchmark::RegisterBenchmark(("end_of_page/" + page.name).c_str(), EndOfPage,
+                                              &page, false));
+        repeated(benchmark::RegisterBenchmark(("end_of_page_landscape/" + page.name).c_str(),
+                                              EndOfPage, &page, true));
     }
     benchmark::Initialize(&argc, argv);
     benchpages::RatioReporter reporter;

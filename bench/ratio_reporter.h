@@ -1,5 +1,5 @@
-// A console reporter that keeps each run's throughput and time, so a
-// benchmark can print its ratios after the runs.
+// A console reporter that keeps each run's throughput and time (the median
+// of repeated runs), so a benchmark can print its ratios after the runs.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -18,10 +18,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (run.error_occurred || run.iterations == 0) {
                 continue;
             }
-            seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            // Of repeated runs, the median speaks for the benchmark.
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (aggregate && run.aggregate_name != "median") {
+                continue;
+            }
+            const std::string name = aggregate ? run.run_name.function_name : run.benchmark_name();
+            seconds_[name] = run.GetAdjustedRealTime();
             const auto it = run.counters.find("bytes_per_second");
             if (it != run.counters.end()) {
-                rates_[run.benchmark_name()] = it->second.value;
+                rates_[name] = it->second.value;
             }
         }
         ConsoleReporter::ReportRuns(runs);
