@@ -81,12 +81,11 @@ Bytes Sparse(size_t n, uint32_t seed) {
 }
 
 size_t Chunks(size_t n, const squz::ParallelOptions& o) {
-    squz::WorkerPool* pool = squz::SharedPool(o.maxThreads);
+    squz::WorkerPool* pool = squz::SharedPool(o.maxChunks);
     if (pool == nullptr) {
         return 1;
     }
-    return std::min(
-        {o.maxChunks, (pool->Helpers() + 1) * o.chunksPerThread, n / squz::MinChunkLength(o)});
+    return std::min({o.maxChunks, pool->Helpers() + 1, n / squz::MinChunkLength(o)});
 }
 
 // Sparse data with blank runs that begin, end or cross exactly where the
