@@ -219,13 +219,28 @@ Bytes LegacyRegisters(uint16_t bpl, uint16_t lines) {
     return out;
 }
 
-TEST_F(Pages, LegacyPageOn65) {
-    Printer printer(root.For(65));
-    Host host{printer};
+// The port reserved and the job begun, as the library's legacy job start does.
+void StartLegacyJob(Printer& printer, Host& host) {
     ASSERT_EQ(printer.Reserve(host.id, kPortId, "SORVANE|TCMD|1"), kReserved);
     host.req[kReqJobMark] = 1;
     host.req[0x102] = 1;
     ASSERT_TRUE(host.Ioctl(kJobStart));
+}
+
+// The end-of-page marker: 0x55 strobed in, then 0xFF on the data lines.
+void EndLegacyPage(Host& host) {
+    host.Control(4);
+    host.WriteRegister(kWriteData, 0x55);
+    host.Control(5);
+    host.Control(4);
+    host.WriteRegister(kWriteData, 0xFF);
+}
+
+TEST_F(Pages, LegacyPageOn65) {
+    Printer printer(root.For(65));
+    Host host{printer};
+    StartLegacyJob(printer, host);
+    ASSERT_FALSE(HasFatalFailure());
     host.req[0x105] = 4;
     ASSERT_TRUE(host.Ioctl(kJobStart2));
     ASSERT_TRUE(host.CommandBlock({0x1C, 0x80, 0x04, 185}));
@@ -243,11 +258,7 @@ TEST_F(Pages, LegacyPageOn65) {
     ASSERT_TRUE(host.BeforeData(Bytes(regs.end() - 10, regs.end())));
     const Bytes data = test::M9Literals(page, bpl);
     EXPECT_EQ(printer.WriteRaw(host.id, data), static_cast<int32_t>(data.size()));
-    host.Control(4);
-    host.WriteRegister(kWriteData, 0x55);
-    host.Control(5);
-    host.Control(4);
-    host.WriteRegister(kWriteData, 0xFF);
+    EndLegacyPage(host);
     EXPECT_EQ(host.Status() & 0x40, 0x40) << "printing";
     tsclock::SleepMs(1000);
     EXPECT_EQ(host.Status() & 0x40, 0x00);
@@ -264,21 +275,15 @@ TEST_F(Pages, LegacyPageOn65) {
 TEST_F(Pages, LegacyPageLargerThanTheMemoryIsRefused) {
     Printer printer(root.For(65));
     Host host{printer};
-    ASSERT_EQ(printer.Reserve(host.id, kPortId, "SORVANE|TCMD|1"), kReserved);
-    host.req[kReqJobMark] = 1;
-    host.req[0x102] = 1;
-    ASSERT_TRUE(host.Ioctl(kJobStart));
+    StartLegacyJob(printer, host);
+    ASSERT_FALSE(HasFatalFailure());
     // Registers naming 65,534 bytes per line and 65,535 lines: about 4 GB.
     const Bytes regs = LegacyRegisters(0xFFFE, 0xFFFF);
     ASSERT_TRUE(host.CommandBlock(Bytes(regs.begin(), regs.end() - 10)));
     ASSERT_TRUE(host.BeforeData(Bytes(regs.end() - 10, regs.end())));
     const Bytes data = {0x00};
     EXPECT_EQ(printer.WriteRaw(host.id, data), 1);
-    host.Control(4);
-    host.WriteRegister(kWriteData, 0x55);
-    host.Control(5);
-    host.Control(4);
-    host.WriteRegister(kWriteData, 0xFF);
+    EndLegacyPage(host);
     EXPECT_EQ(test::CountLog(printer, LogKind::Malformed, "larger than the printer's memory"), 1u);
     EXPECT_TRUE(printer.Pages().empty());
 }

@@ -13,26 +13,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes SharedCodec(const Bytes& src) {
-    auto st = std::make_unique<lzrw::CompressState>();
-    lzrw::ResetCompressor(*st);
-    Bytes out(lzrw::CompressBound(src.size()));
-    out.resize(lzrw::Compress(*st, src, out).written);
-    return out;
-}
-
-Bytes Page(size_t n, uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes b(n, 0);
-    for (size_t i = 0; i < n; i += 1 + rng() % 6) {
-        b[i] = static_cast<uint8_t>(rng() % 3 ? 0 : rng());
-    }
-    return b;
-}
+using squztest::Sequential;
+using squztest::Sparse;
 
 TEST(FastSquz, OneCallWritesTheSharedCodecsStream) {
-    for (const Bytes& src : {Bytes{'a', 'b', 'c'}, Bytes(100, 0), Page(50'000, 1)}) {
-        const Bytes expect = SharedCodec(src);
+    for (const Bytes& src : {Bytes{'a', 'b', 'c'}, Bytes(100, 0), Sparse(50'000, 1)}) {
+        const Bytes expect = Sequential(src);
         Bytes buf(expect.size() + 200, 0xEE);
         SquzContext ctx{static_cast<ULONG>(src.size()), SQUZ_MODE_LZRW, 0,
                         static_cast<ULONG>(expect.size() + 100)};
@@ -47,8 +33,8 @@ TEST(FastSquz, OneCallWritesTheSharedCodecsStream) {
 // The driver's growth loop: a small room, then a bigger buffer holding the
 // bytes written so far, the input advanced by what was consumed.
 TEST(FastSquz, StoppedCallsJoinIntoTheOneCallStream) {
-    const Bytes src = Page(200'000, 2);
-    const Bytes expect = SharedCodec(src);
+    const Bytes src = Sparse(200'000, 2);
+    const Bytes expect = Sequential(src);
     for (ULONG step : {ULONG{64}, ULONG{1000}, ULONG{9000}}) {
         int calls = 0;
         const Bytes buf = squztest::ThroughRooms(src, step, step, &calls);
@@ -59,8 +45,8 @@ TEST(FastSquz, StoppedCallsJoinIntoTheOneCallStream) {
 
 // Two pages stopped part-way on different contexts do not mix.
 TEST(FastSquz, ContextsKeepTheirOwnStreams) {
-    const Bytes a = Page(30'000, 3);
-    const Bytes b = Page(30'000, 4);
+    const Bytes a = Sparse(30'000, 3);
+    const Bytes b = Sparse(30'000, 4);
     Bytes bufA(60'000), bufB(60'000);
     SquzContext ca{30'000, SQUZ_MODE_LZRW, 0, 500};
     SquzContext cb{30'000, SQUZ_MODE_LZRW, 0, 500};
@@ -75,8 +61,8 @@ TEST(FastSquz, ContextsKeepTheirOwnStreams) {
     EXPECT_EQ(DLL32_FastSquz(a.data() + ua, bufA.data(), &ca, 0), ca.cjCompressIn);
     bufA.resize(ca.cjCompressOut);
     bufB.resize(cb.cjCompressOut);
-    EXPECT_EQ(bufA, SharedCodec(a));
-    EXPECT_EQ(bufB, SharedCodec(b));
+    EXPECT_EQ(bufA, Sequential(a));
+    EXPECT_EQ(bufB, Sequential(b));
 }
 
 TEST(FastSquz, RefusedCallsWriteNothing) {

@@ -20,15 +20,9 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using squztest::Sequential;
+using squztest::Sparse;
 using squztest::ThroughRooms;
-
-Bytes Sequential(const Bytes& src) {
-    auto st = std::make_unique<lzrw::CompressState>();
-    lzrw::ResetCompressor(*st);
-    Bytes out(lzrw::CompressBound(src.size()));
-    out.resize(lzrw::Compress(*st, src, out).written);
-    return out;
-}
 
 // The source position of each group's first item in a stream.
 std::vector<size_t> GroupSources(const Bytes& stream) {
@@ -66,16 +60,6 @@ Bytes Runs(size_t n, uint32_t seed) {
     while (b.size() < n) {
         b.insert(b.end(), std::min<size_t>(1 + rng() % 300, n - b.size()),
                  static_cast<uint8_t>(rng() % 4 == 0 ? 0 : rng()));
-    }
-    return b;
-}
-
-// Sparse marks on white, as a printed page has.
-Bytes Sparse(size_t n, uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes b(n, 0);
-    for (size_t i = 0; i < n; i += 1 + rng() % 6) {
-        b[i] = static_cast<uint8_t>(rng() % 3 ? 0 : rng());
     }
     return b;
 }
