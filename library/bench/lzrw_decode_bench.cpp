@@ -2,12 +2,20 @@
 // decode buffer, as line doubling runs it) of the three benchmark pages,
 // against memcpy of the page and against the shared codec called directly,
 // with the ratios of this run printed at the end.
+//
+// A last row shows the least any decoder of the stream must do: one 32-byte
+// move for each copy and each run of literals, to destinations worked out
+// beforehand, from the stream itself, so that no move waits for another.
 #include "bench_pages.h"
 #include "ratio_reporter.h"
 #include "lzrw.h"
 #include "lzrw_codec.h"
 
 #include <benchmark/benchmark.h>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -25,6 +33,58 @@ struct Page {
     Bytes bits;
     Bytes lzrw;
 };
+
+// Where each copy and each run of literals of a stream starts: in the
+// output, and in the stream.
+struct Moves {
+    std::vector<uint32_t> out;
+    std::vector<uint32_t> in;
+    size_t outSize = 0;
+};
+
+Moves StreamMoves(const Bytes& s) {
+    Moves m;
+    size_t ip = 0;
+    size_t o = 0;
+    while (ip + 2 <= s.size()) {
+        const unsigned control = s[ip] | s[ip + 1] << 8;
+        ip += 2;
+        bool literalRun = false;
+        for (unsigned k = 0; k < lzrw::kGroupItems && ip < s.size(); ++k) {
+            const bool copy = (control >> k & 1) != 0;
+            if (copy || !literalRun) {
+                m.out.push_back(static_cast<uint32_t>(o));
+                m.in.push_back(static_cast<uint32_t>(ip));
+            }
+            literalRun = !copy;
+            o += copy ? s[ip] >> 2 : 1;
+            ip += copy ? 2 : 1;
+        }
+    }
+    m.outSize = o;
+    return m;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void RunMoves(const Moves& m, const uint8_t* in, uint8_t* out) {
+    const uint32_t* to = m.out.data();
+    const uint32_t* from = m.in.data();
+    const size_t n = m.out.size();
+    for (size_t i = 0; i < n; ++i) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + to[i]),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + from[i])));
+    }
+}
+#else
+void RunMoves(const Moves& m, const uint8_t* in, uint8_t* out) {
+    const uint32_t* to = m.out.data();
+    const uint32_t* from = m.in.data();
+    const size_t n = m.out.size();
+    for (size_t i = 0; i < n; ++i) {
+        std::memcpy(out + to[i], in + from[i], 32);
+    }
+}
+#endif
 
 std::vector<Page>& Pages() {
     static std::vector<Page> pages = [] {
@@ -83,6 +143,18 @@ void CodecDecode(benchmark::State& state, const Page* page) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page->bits.size()));
 }
 
+void ItemMoves(benchmark::State& state, const Page* page) {
+    const Moves m = StreamMoves(page->lzrw);
+    Bytes in = page->lzrw;
+    in.resize(in.size() + 32);
+    Bytes out(m.outSize + 32);
+    for (auto _ : state) {
+        RunMoves(m, in.data(), out.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page->bits.size()));
+}
 
 } // namespace
 
@@ -91,20 +163,23 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("memcpy/" + page.name).c_str(), Memcpy, &page);
         benchmark::RegisterBenchmark(("library_decode/" + page.name).c_str(), LibraryDecode, &page);
         benchmark::RegisterBenchmark(("codec_decode/" + page.name).c_str(), CodecDecode, &page);
+        benchmark::RegisterBenchmark(("item_moves/" + page.name).c_str(), ItemMoves, &page);
     }
     benchmark::Initialize(&argc, argv);
     benchpages::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\n%-10s %30s %26s\n", "page", "library decode / memcpy (>=0.25)",
-                "library / codec decode");
+    std::printf("\n%-10s %30s %26s %26s\n", "page", "library decode / memcpy (>=0.25)",
+                "library / codec decode", "item moves alone / memcpy");
     for (const Page& page : Pages()) {
         const double mem = reporter.Rate("memcpy/" + page.name);
         const double lib = reporter.Rate("library_decode/" + page.name);
         const double codec = reporter.Rate("codec_decode/" + page.name);
+        const double moves = reporter.Rate("item_moves/" + page.name);
         auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-        std::printf("%-10s %30.2f %26.2f\n", page.name.c_str(), ratio(lib, mem), ratio(lib, codec));
+        std::printf("%-10s %30.2f %26.2f %26.2f\n", page.name.c_str(), ratio(lib, mem),
+                    ratio(lib, codec), ratio(moves, mem));
     }
     return 0;
 }
