@@ -146,7 +146,6 @@ int SwitchLanguage(uint32_t mode, bool askStatus) {
 
 // Waits for the printer to finish before a job ends (models 68 to 70).
 DWORD WaitForJobEnd(SharedContext& ctx) {
-    DWORD r = 0;
     if (ctx.detectedModel == 68 && ctx.protocolMode == MODE_RASTER) {
         if (WaitPrinterReady(0x10) != 0) {
             if (ctx.statusIsFault != 0) {
@@ -159,23 +158,15 @@ DWORD WaitForJobEnd(SharedContext& ctx) {
     } else if (ctx.detectedModel != 69 && ctx.detectedModel != 70) {
         return 0;
     }
-    r = static_cast<DWORD>(WaitPageEnd(0));
+    DWORD r = static_cast<DWORD>(WaitPageEnd(0));
     // A printer that keeps failing (switched off, no answer) ends the job
     // with the error once the bound has passed.
-    bool failing = false;
-    DWORD failingSince = 0;
+    FailureBound failing(kJobEndFailureBoundMs);
     while (r != 0 && r != 2) {
-        if (r == 3) {
-            const DWORD now = GetTickCount();
-            if (!failing) {
-                failing = true;
-                failingSince = now;
-            }
-            if (now - failingSince >= kJobEndFailureBoundMs) {
-                return r;
-            }
-        } else {
-            failing = false;
+        if (r != 3) {
+            failing.Succeeded();
+        } else if (failing.Failed()) {
+            return r;
         }
         if (ctx.reprintPending != 0) {
             ReprintPageCopy();

@@ -56,26 +56,22 @@ void FreePageCopy();
 void SavePageSetup();
 void RestorePageSetup();
 
-// How long a printer that does not answer at all is waited for.
-class NoReplyBound {
+// How long failures may go on before a wait gives up: the time counts from
+// the first failure after the last success.
+class FailureBound {
   public:
-    // True once the printer has given no answer for the whole bound.
-    bool Expired();
+    explicit FailureBound(DWORD ms) : ms_(ms) {}
+    // Records a failure; true once failures have lasted the whole bound.
+    bool Failed();
+    void Succeeded() { since_.reset(); }
 
   private:
+    DWORD ms_;
     std::optional<DWORD> since_;
 };
 
-// How long a printer that answers but never takes the page (its setup or data
-// refused by the port) is tried again.
-class RefusedSendBound {
-  public:
-    // Records a refused attempt; true once refusals have lasted the whole bound.
-    bool Refused();
-
-  private:
-    std::optional<DWORD> since_;
-};
+// The pages the printer holds, -1 when it does not tell.
+int PagesHeld();
 
 // Pumps messages until ms have passed.
 void PumpFor(uint32_t ms);

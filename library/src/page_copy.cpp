@@ -79,14 +79,8 @@ DWORD ReprintPageCopy() {
     }
     // Models 69 and 70 tell how many pages they hold: a kept page still in the
     // printer (a paper-out, a cover opened) was not lost and is not sent twice.
-    if (ctx.detectedModel == 69 || ctx.detectedModel == 70) {
-        const Packet& query = Templates().pageCountQuery;
-        if (SendPacket(query) == query[2]) {
-            const uint16_t held = ReadStatusByte();
-            if (held != 0xFFFF && static_cast<int16_t>(held) > 0) {
-                return PAGE_DONE;
-            }
-        }
+    if ((ctx.detectedModel == 69 || ctx.detectedModel == 70) && PagesHeld() > 0) {
+        return PAGE_DONE;
     }
     // The page in progress keeps its own entry state across the nested page.
     const uint32_t inStartPrint = ctx.inStartPrint;

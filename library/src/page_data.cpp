@@ -1,5 +1,5 @@
 // The page data transfer: the data-start packet, the control lines around the
-// one write of the page, and the port library's write entry.
+// one write of the page.
 #include "coordination.h"
 #include "job_session.h"
 #include "port.h"
@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 namespace tslib {
 namespace {
@@ -21,30 +20,9 @@ constexpr uint8_t kControlAfterData68 = 12;
 constexpr uint8_t kControlAfterData = 4;
 constexpr DWORD kSelectedClearBoundMs = 10000;
 
-// The port library's write entry, bound by name the way the others are.
-PFN_TsPortWriteFile WriteEntry() {
-    static PFN_TsPortWriteFile entry = nullptr;
-    if (entry != nullptr) {
-        return entry;
-    }
-    if (const auto& resolver = PortLibraryResolver()) {
-        entry = reinterpret_cast<PFN_TsPortWriteFile>(resolver("TsPortWriteFile"));
-        return entry;
-    }
-    char dir[MAX_PATH] = {};
-    UINT length = GetSystemDirectoryA(dir, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        return nullptr;
-    }
-    std::string path = std::string(dir, length) + "\\NQMFPL.DLL";
-    if (HMODULE module = GetModuleHandleA(path.c_str())) {
-        entry = reinterpret_cast<PFN_TsPortWriteFile>(GetProcAddress(module, "TsPortWriteFile"));
-    }
-    return entry;
-}
-
+// The port library is bound by the reservation that comes before any page.
 bool WritePage(uint32_t port, std::span<const uint8_t> data) {
-    PFN_TsPortWriteFile write = WriteEntry();
+    const PFN_TsPortWriteFile write = Process().port.writeFile;
     if (write == nullptr) {
         return false;
     }

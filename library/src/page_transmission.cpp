@@ -29,12 +29,6 @@ constexpr uint16_t kMethodM9 = 3;
 // Conditions the printer reports (paper out, cover open) wait for the operator.
 constexpr DWORD kNoReplyGiveUpMs = 60000;
 
-// The data a page goes out with, and the values line doubling changes.
-struct PreparedPage {
-    PageCall call;
-    std::vector<uint8_t> own; // a copy when the data would be overwritten by a nested page
-};
-
 // The cancel check: a job being deleted or one that lost its control program
 // ends here; the page was not printed, so it is never reported as done.
 bool CancelledNow(DWORD& result) {
@@ -251,35 +245,14 @@ DWORD PreparePageData(const PageCall& given) {
     return r;
 }
 
-namespace {
-
-enum class Engine { Single, Multi };
-
-} // namespace
-
-bool NoReplyBound::Expired() {
-    if (Shared()->statusNumber != STATUS_NO_REPLY) {
-        since_.reset();
-        return false;
-    }
+bool FailureBound::Failed() {
     const DWORD now = GetTickCount();
     if (!since_) {
         since_ = now;
     }
-    return now - *since_ >= kNoReplyGiveUpMs;
+    return now - *since_ >= ms_;
 }
 
-bool RefusedSendBound::Refused() {
-    const DWORD now = GetTickCount();
-    if (!since_) {
-        since_ = now;
-    }
-    return now - *since_ >= kNoReplyGiveUpMs;
-}
-
-namespace {
-
-// The pages the printer holds, -1 when it does not tell.
 int PagesHeld() {
     SharedContext& ctx = *Shared();
     if (ctx.detectedModel == 68) {
@@ -295,6 +268,10 @@ int PagesHeld() {
     const uint16_t held = ReadStatusByte();
     return held == 0xFFFF ? -1 : static_cast<int16_t>(held);
 }
+
+namespace {
+
+enum class Engine { Single, Multi };
 
 // The reprint step of the single-job engine: the kept page goes out again
 // between two tries of the page in progress.
@@ -388,10 +365,18 @@ DWORD PrintCopies(const PageCall& page, Engine engine) {
         bool accepted = false;
         int pageEnd = 0;
         bool keep = false;
-        NoReplyBound silent;
-        RefusedSendBound refused;
+        // The printer not answering at all, and the port refusing the page.
+        FailureBound silent(kNoReplyGiveUpMs);
+        FailureBound refused(kNoReplyGiveUpMs);
+        const auto silentTooLong = [&] {
+            if (ctx.statusNumber != STATUS_NO_REPLY) {
+                silent.Succeeded();
+                return false;
+            }
+            return silent.Failed();
+        };
         for (Try outcome = Try::Retry; outcome == Try::Retry;) {
-            if (silent.Expired()) {
+            if (silentTooLong()) {
                 return PAGE_NOT_SENT;
             }
             // Ready.
@@ -417,7 +402,7 @@ DWORD PrintCopies(const PageCall& page, Engine engine) {
             }
             bool stuck = false;
             for (uint16_t s = StatusStep(engine); Positive(s); s = StatusStep(engine)) {
-                if (silent.Expired()) {
+                if (silentTooLong()) {
                     stuck = true;
                     break;
                 }
@@ -478,7 +463,7 @@ DWORD PrintCopies(const PageCall& page, Engine engine) {
             // waited for again, not sent a second time.
             if (!accepted || PagesHeld() <= 0) {
                 if (SendPageSetup() != 1) {
-                    if (refused.Refused()) {
+                    if (refused.Failed()) {
                         return PAGE_NOT_SENT;
                     }
                     ResetPort();
@@ -510,7 +495,7 @@ DWORD PrintCopies(const PageCall& page, Engine engine) {
                     continue;
                 }
                 if (r == 3) {
-                    if (refused.Refused()) {
+                    if (refused.Failed()) {
                         return PAGE_NOT_SENT;
                     }
                     ResetPort();

@@ -45,6 +45,7 @@ void BindAll(PortEntryPoints& port, const std::function<void*(const char*)>& fin
     Bind(port.boiseProtocol, find("mfplBoiseProtocol"));
     Bind(port.getStatusByte, find("mfplNQZGetStatusByte"));
     Bind(port.deviceIoControl, find("TsPortDeviceIoControl"));
+    Bind(port.writeFile, find("TsPortWriteFile"));
 }
 
 int PortLibraryMissing() {

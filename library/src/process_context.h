@@ -27,8 +27,10 @@ struct PortEntryPoints {
     PFN_mfplSetCurrentModel setCurrentModel;
     PFN_mfplBoiseProtocol boiseProtocol;
     PFN_mfplNQZGetStatusByte getStatusByte;
-    // The device control of the handle mfplGetHandle gives out.
+    // The device control of the handle mfplGetHandle gives out, and the
+    // write of page data to it.
     PFN_TsPortDeviceIoControl deviceIoControl;
+    PFN_TsPortWriteFile writeFile;
 };
 
 struct ProcessContext {
