@@ -15,6 +15,13 @@ template <typename Fn> bool Bind(HMODULE module, const char* name, Fn& fn, std::
 
 } // namespace
 
+std::string Library::SpoolDirectory() const {
+    constexpr WORD kSpoolDirectory = 2;
+    char dir[150] = {}; // the room GetTSFWDirPath asks for
+    GetTSFWDirPath(kSpoolDirectory, dir);
+    return dir;
+}
+
 Library::~Library() {
     if (module != nullptr) {
         FreeLibrary(module);

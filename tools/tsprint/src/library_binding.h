@@ -32,6 +32,8 @@ struct Library {
 
     // Loads the library and binds every export; false with *error set.
     bool Load(std::string* error);
+    // The library's spool directory, a Windows path.
+    std::string SpoolDirectory() const;
 };
 
 } // namespace tsprint

@@ -23,10 +23,9 @@ std::string JobName(tsprint::Library& library, const std::string& given, std::st
     if (slash == std::string::npos) {
         return given;
     }
-    char dir[150] = {};
-    library.GetTSFWDirPath(2, dir);
+    const std::string dir = library.SpoolDirectory();
     const std::string parent = given.substr(0, slash);
-    if (lstrcmpiA(parent.c_str(), dir) != 0) {
+    if (lstrcmpiA(parent.c_str(), dir.c_str()) != 0) {
         *error = given + " is not in the spool directory " + dir;
         return {};
     }

@@ -83,9 +83,7 @@ PrintReport PrintJobFile(Library& library, const std::string& fileName) {
         report.error = "not a plain job file name of at most 13 characters: " + fileName;
         return report;
     }
-    char dir[150] = {};
-    library.GetTSFWDirPath(2, dir);
-    const std::string path = std::string(dir) + "\\" + fileName;
+    const std::string path = library.SpoolDirectory() + "\\" + fileName;
 
     // The job record as the control program fills it for a queued job file.
     JobRecord record{};
