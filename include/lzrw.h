@@ -71,6 +71,48 @@ constexpr size_t CompressBound(size_t n) {
     return (n + kGroupItems - 1) / kGroupItems * (2 + kGroupItems) + kGroupRoom;
 }
 
+// An item of a stream, found without decoding.
+struct ItemAt {
+    size_t offset;    // where its bytes lie in the stream
+    size_t position;  // its source position: the bytes decoded before it
+    size_t group;     // its group, counted from where the walk began
+    size_t slot;      // its place in the group
+    uint32_t control; // its group's control word
+
+    bool Copy() const { return (control >> slot & 1) != 0; }
+};
+
+struct ItemWalk {
+    // The item the walk stopped at; else the end of the walk (the next
+    // control word, slot 0, no control word).
+    ItemAt at;
+    bool stopped;
+};
+
+// Walks the items of the whole groups of `stream` from the control word at
+// `offset`, whose first item lies at source position `position`, calling
+// visit(item) before each; a visit that answers true stops the walk there.
+template <class Visit>
+ItemWalk WalkItems(std::span<const uint8_t> stream, size_t offset, size_t position, Visit visit) {
+    const uint8_t* s = stream.data();
+    size_t group = 0;
+    for (; offset < stream.size(); ++group) {
+        ItemAt item{offset + 2, position, group, 0,
+                    uint32_t{s[offset]} | uint32_t{s[offset + 1]} << 8};
+        for (; item.slot < kGroupItems; ++item.slot) {
+            if (visit(item)) {
+                return {item, true};
+            }
+            const bool copy = item.Copy();
+            item.position += copy ? s[item.offset] >> 2 : 1;
+            item.offset += copy ? 2 : 1;
+        }
+        offset = item.offset;
+        position = item.position;
+    }
+    return {{offset, position, group, 0, 0}, false};
+}
+
 // What the decoder keeps between calls, so that a stream may be decoded a
 // few bytes (a line) at a time.
 struct DecodeState {

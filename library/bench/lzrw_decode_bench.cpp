@@ -44,24 +44,17 @@ struct Moves {
 
 Moves StreamMoves(const Bytes& s) {
     Moves m;
-    size_t ip = 0;
-    size_t o = 0;
-    while (ip + 2 <= s.size()) {
-        const unsigned control = s[ip] | s[ip + 1] << 8;
-        ip += 2;
-        bool literalRun = false;
-        for (unsigned k = 0; k < lzrw::kGroupItems && ip < s.size(); ++k) {
-            const bool copy = (control >> k & 1) != 0;
-            if (copy || !literalRun) {
-                m.out.push_back(static_cast<uint32_t>(o));
-                m.in.push_back(static_cast<uint32_t>(ip));
-            }
-            literalRun = !copy;
-            o += copy ? s[ip] >> 2 : 1;
-            ip += copy ? 2 : 1;
+    bool literalRun = false; // the item before, in the same group, was a literal
+    const lzrw::ItemWalk end = lzrw::WalkItems(s, 0, 0, [&](const lzrw::ItemAt& item) {
+        const bool copy = item.Copy();
+        if (copy || !literalRun || item.slot == 0) {
+            m.out.push_back(static_cast<uint32_t>(item.position));
+            m.in.push_back(static_cast<uint32_t>(item.offset));
         }
-    }
-    m.outSize = o;
+        literalRun = !copy;
+        return false;
+    });
+    m.outSize = end.at.position;
     return m;
 }
 

@@ -125,26 +125,19 @@ std::unique_ptr<lzrw::CompressState> SequentialState(const Handout& h) {
     // before the window.
     constexpr size_t kBack = kMaxOffset / lzrw::kGroupItems + 2;
     const size_t g = h.nextGroup > kBack ? h.nextGroup - kBack : 0;
-    const uint8_t* s = h.stream.bytes.get();
-    size_t off = h.stream.groupStart[g];
-    size_t pos = h.stream.SourceOf(g);
-    while (pos < stop) {
-        const uint32_t control = s[off] | uint32_t{s[off + 1]} << 8;
-        off += 2;
-        for (size_t i = 0; i < lzrw::kGroupItems && pos < stop; ++i) {
+    lzrw::WalkItems(
+        {h.stream.bytes.get(), h.stream.size}, h.stream.groupStart[g], h.stream.SourceOf(g),
+        [&](const lzrw::ItemAt& item) {
+            const size_t pos = item.position;
+            if (pos >= stop) {
+                return true;
+            }
             if (pos >= window && pos + lzrw::kMinMatch <= h.total) {
                 state->slots[lzrw::Hash(byteAt(pos), byteAt(pos + 1), byteAt(pos + 2))] =
                     static_cast<uint32_t>(pos + 1);
             }
-            if ((control >> i & 1) != 0) {
-                pos += s[off] >> 2;
-                off += 2;
-            } else {
-                pos += 1;
-                off += 1;
-            }
-        }
-    }
+            return false;
+        });
     return state;
 }
 

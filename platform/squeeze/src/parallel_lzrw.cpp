@@ -100,30 +100,18 @@ struct ChunkStream {
             return {};
         }
         --mark;
-        const uint8_t* s = out.get();
-        size_t pos = mark->source;
-        size_t off = mark->offset;
-        size_t group = mark->group;
-        while (off < written) {
-            const uint32_t control = ControlAt(s + off);
-            size_t at = off + 2;
-            for (size_t i = 0; i < kGroupItems; ++i) {
-                if (stop(pos, group * kGroupItems + i)) {
-                    return {group, i, at, at - 2 * (group + 1), pos, control, true};
-                }
-                if ((control >> i & 1) != 0) {
-                    pos += s[at] >> 2;
-                    at += 2;
-                } else {
-                    pos += 1;
-                    at += 1;
-                }
-            }
-            off = at;
-            ++group;
+        const lzrw::ItemWalk walk = lzrw::WalkItems(
+            {out.get(), written}, mark->offset, mark->source, [&](const lzrw::ItemAt& item) {
+                return stop(item.position, (mark->group + item.group) * kGroupItems + item.slot);
+            });
+        const lzrw::ItemAt& at = walk.at;
+        const size_t group = mark->group + at.group;
+        if (walk.stopped) {
+            return {group,       at.slot,    at.offset, at.offset - 2 * (group + 1),
+                    at.position, at.control, true};
         }
-        if (stop(pos, group * kGroupItems)) {
-            return {group, 0, off, off - 2 * group, pos, 0, true}; // the end of the stream
+        if (stop(at.position, group * kGroupItems)) {
+            return {group, 0, at.offset, at.offset - 2 * group, at.position, 0, true}; // the end
         }
         return {};
     }
@@ -207,25 +195,15 @@ void Record(Chunk& c, size_t from, size_t length, bool detailed) {
         c.pos = c.begin + c.state->position;
         return;
     }
-    size_t pos = c.pos;
-    while (off < end) {
-        const uint32_t control = ControlAt(s + off);
-        off += 2;
-        for (size_t i = 0; i < kGroupItems; ++i) {
-            if (pos < c.limit) {
-                c.starts.Set(pos);
+    const lzrw::ItemWalk walk =
+        lzrw::WalkItems({s, end}, off, c.pos, [&](const lzrw::ItemAt& item) {
+            if (item.position < c.limit) {
+                c.starts.Set(item.position);
             }
-            if ((control >> i & 1) != 0) {
-                pos += s[off] >> 2;
-                off += 2;
-            } else {
-                pos += 1;
-                off += 1;
-            }
-        }
-        ++c.own.groups;
-    }
-    c.pos = pos;
+            return false;
+        });
+    c.own.groups += walk.at.group;
+    c.pos = walk.at.position;
 }
 
 // Parses on until the next item lies at or past target or the input ends.
