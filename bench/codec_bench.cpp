@@ -102,7 +102,6 @@ void M9Encode(benchmark::State& state, const Page* page) {
     state.counters["ratio"] = static_cast<double>(written) / static_cast<double>(page->bits.size());
 }
 
-
 } // namespace
 
 int main(int argc, char** argv) {

@@ -292,6 +292,8 @@ WideState CompressWide(const Matcher& m, std::span<const uint8_t> source, uint64
     const uint8_t* const s = source.data();
     const size_t n = source.size();
     uint8_t* const out = w.out;
+    // The writer's fields as locals, and its steps written out below: through
+    // the writer itself the loop is measurably slower.
     size_t pos = w.pos;
     size_t control = w.control;
     uint32_t bits = w.bits;

@@ -104,12 +104,12 @@ void WorkerPool::Run(size_t count, const std::function<void(size_t)>& task) {
 WorkerPool* SharedPool(size_t threads) {
     static const std::unique_ptr<WorkerPool> pool = [threads]() -> std::unique_ptr<WorkerPool> {
         const size_t machine = std::max<size_t>(1, std::thread::hardware_concurrency());
-        const size_t helpers = std::min(threads, machine) - 1;
-        if (helpers == 0) {
+        const size_t wanted = std::min(threads, machine);
+        if (wanted < 2) {
             return nullptr;
         }
         try {
-            auto p = std::make_unique<WorkerPool>(helpers);
+            auto p = std::make_unique<WorkerPool>(wanted - 1);
             return p->Helpers() == 0 ? nullptr : std::move(p);
         } catch (const std::bad_alloc&) {
             return nullptr;
