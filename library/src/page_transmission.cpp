@@ -55,6 +55,17 @@ void LowMemory() {
     ShowLibMessage(kLowMemoryMessage, kWarningKind, nullptr, MB_OK | MB_ICONSTOP);
 }
 
+// The page with its data compressed from `plain` into the compression block.
+std::optional<PageCall> WithCompressedData(PageCall page, std::span<const uint8_t> plain) {
+    const uint32_t length = CompressPage(plain);
+    if (length == 0) {
+        return std::nullopt;
+    }
+    page.data = CompressedData().data();
+    page.size = length;
+    return page;
+}
+
 // Model 69 takes a 300-dpi page with every line twice: decode, double, compress.
 std::optional<PageCall> DoubleLines(const PageCall& page) {
     const uint32_t plain = static_cast<uint32_t>(page.lines) * page.bytesPerLine;
@@ -86,23 +97,17 @@ std::optional<PageCall> DoubleLines(const PageCall& page) {
         LowMemory();
         return std::nullopt;
     }
-    for (uint32_t line = 0; line < page.lines; ++line) {
-        auto row =
-            decoded.subspan(static_cast<size_t>(line) * page.bytesPerLine, page.bytesPerLine);
-        std::copy(row.begin(), row.end(), doubled.begin() + 2 * line * page.bytesPerLine);
-        std::copy(row.begin(), row.end(), doubled.begin() + (2 * line + 1) * page.bytesPerLine);
+    const size_t bpl = page.bytesPerLine;
+    for (size_t line = 0; line < page.lines; ++line) {
+        auto row = decoded.subspan(line * bpl, bpl);
+        std::copy(row.begin(), row.end(), doubled.begin() + 2 * line * bpl);
+        std::copy(row.begin(), row.end(), doubled.begin() + (2 * line + 1) * bpl);
     }
-    uint32_t length = CompressPage(doubled);
-    if (length == 0) {
-        return std::nullopt;
-    }
-    PageCall out = page;
-    out.data = CompressedData().data();
-    out.size = length;
-    out.lines = static_cast<uint16_t>(page.lines * 2);
-    out.placementA = static_cast<uint16_t>(page.placementA * 2);
-    out.placementB = static_cast<uint16_t>(page.placementB * 2);
-    return out;
+    PageCall twice = page;
+    twice.lines = static_cast<uint16_t>(page.lines * 2);
+    twice.placementA = static_cast<uint16_t>(page.placementA * 2);
+    twice.placementB = static_cast<uint16_t>(page.placementB * 2);
+    return WithCompressedData(twice, doubled);
 }
 
 // A stored page compressed for the printer (kind 0 pages are swapped first).
@@ -119,14 +124,7 @@ std::optional<PageCall> CompressStored(const PageCall& page) {
         }
         source = *swapped;
     }
-    uint32_t length = CompressPage(source);
-    if (length == 0) {
-        return std::nullopt;
-    }
-    PageCall out = page;
-    out.data = CompressedData().data();
-    out.size = length;
-    return out;
+    return WithCompressedData(page, source);
 }
 
 // Step 5 of the page: the data to send, or nothing when the page cannot be sent.
