@@ -8,7 +8,7 @@ target_sources(nqtslib_core PRIVATE
 find_package(PNG REQUIRED)
 ts_add_test(nqtslib_session_tests
   SOURCES tests/session_test.cpp
-  LIBS nqtslib_core pf_portlib pf_clock ts_emulator PNG::PNG)
+  LIBS nqtslib_core pf_portlib pf_clock ts_emulator ts_test_support PNG::PNG)
 target_include_directories(nqtslib_session_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
                            ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 add_dependencies(nqtslib_session_tests nqtslib_strings)

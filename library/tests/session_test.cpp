@@ -11,7 +11,7 @@
 #include "ts_user.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
+#include "png_bits.h"
 
 #include <cstring>
 #include <memory>
@@ -109,22 +109,14 @@ class Session : public CoordRoot {
     std::vector<Bytes> PrintedBitmaps() const {
         std::vector<Bytes> pages;
         for (const auto& page : printer_->Pages()) {
-            png_image image{};
-            image.version = PNG_IMAGE_VERSION;
-            if (!png_image_begin_read_from_file(&image, page.png.c_str())) {
+            uint32_t width = 0;
+            uint32_t height = 0;
+            Bytes bits = testsupport::PngBits(page.png, &width, &height);
+            if (bits.empty()) {
                 ADD_FAILURE() << page.png;
                 continue;
             }
-            image.format = PNG_FORMAT_GRAY;
-            Bytes gray(PNG_IMAGE_SIZE(image));
-            png_image_finish_read(&image, nullptr, gray.data(), 0, nullptr);
-            Bytes bits(gray.size() / 8);
-            for (size_t i = 0; i < gray.size(); ++i) {
-                if (gray[i] < 128) {
-                    bits[i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
-                }
-            }
-            pages.push_back(bits);
+            pages.push_back(std::move(bits));
         }
         return pages;
     }

@@ -4,13 +4,12 @@
 // page the driver sent.
 #include "gdi_file.h"
 #include "lzrw.h"
+#include "png_bits.h"
+#include "shell_command.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -26,52 +25,11 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// Runs a shell command; its standard output, or nullopt when it failed.
-std::optional<std::string> Shell(const std::string& cmd) {
-    std::string out;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (pipe == nullptr) {
-        return std::nullopt;
-    }
-    std::array<char, 256> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe) != nullptr) {
-        out += buf.data();
-    }
-    if (::pclose(pipe) != 0) {
-        return std::nullopt;
-    }
-    return out;
-}
+using testsupport::PngBits;
+using testsupport::Shell;
 
 std::string Quoted(const fs::path& p) {
     return "'" + p.string() + "'";
-}
-
-// A page's bits from a printed PNG (a set bit is a black pixel).
-Bytes PngBits(const fs::path& file, uint32_t* width, uint32_t* height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) {
-        return {};
-    }
-    image.format = PNG_FORMAT_GRAY;
-    Bytes gray(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, gray.data(), 0, nullptr)) {
-        return {};
-    }
-    *width = image.width;
-    *height = image.height;
-    const size_t bpl = (image.width + 7) / 8;
-    Bytes bits(bpl * image.height);
-    for (size_t y = 0; y < image.height; ++y) {
-        for (size_t x = 0; x < image.width; ++x) {
-            if (gray[y * image.width + x] < 128) {
-                bits[y * bpl + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-            }
-        }
-    }
-    return bits;
 }
 
 struct JobPage {

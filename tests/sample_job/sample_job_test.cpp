@@ -2,12 +2,11 @@
 // stores it as one job file whose pages decode to what was drawn.
 #include "gdi_file.h"
 #include "lzrw.h"
+#include "shell_command.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstring>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,16 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Capture(const std::string& cmd) {
-    std::string out;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (pipe == nullptr) {
-        return out;
-    }
-    std::array<char, 256> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe) != nullptr) {
-        out += buf.data();
-    }
-    return ::pclose(pipe) == 0 ? out : "";
+    return testsupport::Shell(cmd).value_or("");
 }
 
 bool Black(const std::vector<uint8_t>& page, size_t bpl, size_t x, size_t y) {
