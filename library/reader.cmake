@@ -10,7 +10,7 @@ target_sources(nqtslib_core PRIVATE
 
 ts_add_test(nqtslib_reader_tests
   SOURCES tests/lzrw_codec_test.cpp tests/gdi_reader_test.cpp
-  LIBS nqtslib_core pf_portlib pf_clock)
+  LIBS nqtslib_core pf_portlib pf_clock ts_test_support)
 target_include_directories(nqtslib_reader_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
                            ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 add_dependencies(nqtslib_reader_tests nqtslib_strings)

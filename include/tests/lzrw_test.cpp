@@ -1,5 +1,7 @@
 #include "lzrw.h"
 
+#include "random_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testsupport::RandomBytes;
 
 Bytes CompressWhole(const Bytes& src) {
     auto state = std::make_unique<lzrw::CompressState>();
@@ -51,15 +54,6 @@ size_t CheckItems(const Bytes& z) {
     return produced;
 }
 
-Bytes Random(size_t n, uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes b(n);
-    for (auto& x : b) {
-        x = static_cast<uint8_t>(rng());
-    }
-    return b;
-}
-
 // Long runs of a few values, as solid areas and rules give.
 Bytes RunHeavy(size_t n, uint32_t seed) {
     std::mt19937 rng(seed);
@@ -88,7 +82,7 @@ Bytes PageLike(size_t lines, size_t bytesPerLine, uint32_t seed) {
 
 // A block, then the same block again: every equal sequence is 1,024 back.
 Bytes RepeatAt1024(uint32_t seed) {
-    Bytes b = Random(1024, seed);
+    Bytes b = RandomBytes(1024, seed);
     b.insert(b.end(), b.begin(), b.end());
     return b;
 }
@@ -209,10 +203,10 @@ TEST(LzrwRoundTrip, DecodesToTheSource) {
         Bytes source;
     } cases[] = {
         {"one byte", {0x5A}},
-        {"random", Random(70'000, 1)},
+        {"random", RandomBytes(70'000, 1)},
         {"run-heavy", RunHeavy(200'000, 2)},
         {"page-like", PageLike(300, 638, 3)},
-        {"incompressible", Random(300'000, 4)},
+        {"incompressible", RandomBytes(300'000, 4)},
         {"equal sequences 1024 back", RepeatAt1024(5)},
         {"ends full on a copy", EndsFullOnCopy()},
     };
@@ -242,7 +236,7 @@ TEST(LzrwRoundTrip, DecodesToTheSource) {
 }
 
 TEST(LzrwRoundTrip, IncompressibleDataOutgrowHalfTheirSize) {
-    const Bytes src = Random(10'000, 6);
+    const Bytes src = RandomBytes(10'000, 6);
     auto state = std::make_unique<lzrw::CompressState>();
     lzrw::ResetCompressor(*state);
     Bytes out(src.size() / 2);
@@ -262,7 +256,7 @@ TEST(LzrwCompressor, StoppedCallsJoinIntoOneStream) {
         size_t room;
     } cases[] = {
         {"page-like, tight room", PageLike(40, 638, 7), lzrw::kGroupRoom},
-        {"random, small room", Random(20'000, 8), 97},
+        {"random, small room", RandomBytes(20'000, 8), 97},
         {"run-heavy, 1 KB room", RunHeavy(60'000, 9), 1024},
         {"1024 back, across the stops", RepeatAt1024(10), 45},
     };
@@ -379,7 +373,7 @@ namespace {
 // ending anywhere.
 Bytes Patterned(size_t n, uint32_t seed) {
     std::mt19937 rng(seed);
-    const Bytes pattern = Random(37, seed + 1);
+    const Bytes pattern = RandomBytes(37, seed + 1);
     Bytes b(n);
     for (size_t i = 0; i < n; ++i) {
         b[i] = rng() % 23 == 0 ? static_cast<uint8_t>(rng()) : pattern[i % pattern.size()];
@@ -390,9 +384,9 @@ Bytes Patterned(size_t n, uint32_t seed) {
 // The compressor's stream is the rules' stream, in one call and in calls
 // that stop for want of room.
 TEST(LzrwCompressor, EqualsTheRulesWrittenOut) {
-    Bytes endsInRun = Random(200, 20);
+    Bytes endsInRun = RandomBytes(200, 20);
     endsInRun.resize(200 + 63 + 70, 0);
-    Bytes at1023 = Random(1023, 29);
+    Bytes at1023 = RandomBytes(1023, 29);
     at1023.insert(at1023.end(), at1023.begin(), at1023.end());
     struct Case {
         std::string name;
@@ -402,7 +396,7 @@ TEST(LzrwCompressor, EqualsTheRulesWrittenOut) {
         {"zero page", Bytes(64'000, 0)},
         {"page-like", PageLike(200, 640, 21)},
         {"run-heavy", RunHeavy(100'000, 22)},
-        {"random", Random(30'000, 23)},
+        {"random", RandomBytes(30'000, 23)},
         {"runs about one and two copies long",
          Runs({61, 62, 63, 64, 65, 125, 126, 127, 128, 189, 190, 1000}, 0, 24)},
         {"runs of a non-zero byte", Runs({3, 64, 126, 127, 300, 2000}, 0xAA, 25)},
@@ -423,7 +417,7 @@ TEST(LzrwCompressor, EqualsTheRulesWrittenOut) {
     // The first bytes again at one distance, the candidate being the slot
     // of position 0.
     for (size_t distance : {3, 9, 500, 1022, 1023, 1024, 1500}) {
-        Bytes b = Random(3000, 30);
+        Bytes b = RandomBytes(3000, 30);
         std::copy_n(b.begin(), 12, b.begin() + static_cast<ptrdiff_t>(distance));
         cases.push_back({"first bytes again " + std::to_string(distance) + " on", b});
     }

@@ -2,6 +2,8 @@
 // growing block, the decoder's stream across calls, the byte swap.
 #include "lzrw_codec.h"
 
+#include "random_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +13,7 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testsupport::RandomBytes;
 
 Bytes Compressed(const Bytes& page) {
     const uint32_t n = tslib::CompressPage(page);
@@ -35,15 +38,6 @@ Bytes OnePass(const Bytes& page) {
     return out;
 }
 
-Bytes Noise(size_t n, uint32_t seed) {
-    std::mt19937 gen(seed);
-    Bytes b(n);
-    for (auto& x : b) {
-        x = static_cast<uint8_t>(gen());
-    }
-    return b;
-}
-
 TEST(CompressPage, KnownStreams) {
     Bytes zeros(100, 0);
     const Bytes zerosStream = {0x06, 0x00, 0x00, 0xFC, 0x01, 0x90, 0x3F, 0, 0, 0,
@@ -59,7 +53,7 @@ TEST(CompressPage, KnownStreams) {
 // stream is the shared codec's, and it decodes to the page.
 TEST(CompressPage, EverySizeGivesTheCodecsStream) {
     for (size_t n : {1, 2, 7, 8, 39, 79, 80, 81, 200, 4096, 70000}) {
-        const Bytes page = Noise(n, static_cast<uint32_t>(n));
+        const Bytes page = RandomBytes(n, static_cast<uint32_t>(n));
         const Bytes stream = Compressed(page);
         EXPECT_EQ(stream, OnePass(page)) << n;
         Bytes back = Decoded(stream, n);
@@ -124,7 +118,7 @@ TEST(LzrwDecoder, ResetStartsANewStream) {
     tslib::LzrwResetDecoder();
     ASSERT_EQ(tslib::LzrwDecompress(first, kFullGroupCopy), 1); // stops 15 bytes into the copy
 
-    const Bytes page = Noise(3000, 5);
+    const Bytes page = RandomBytes(3000, 5);
     const Bytes stream = OnePass(page);
     ASSERT_EQ(tslib::AllocDecodeBuffer(3000), 1);
     ASSERT_EQ(tslib::DecodeBuffer().size(), 3000u);

@@ -6,6 +6,7 @@
 #include "fast_squz_tuning.h"
 #include "lzrw.h"
 #include "parallel_lzrw.h"
+#include "random_bytes.h"
 #include "squz_rooms.h"
 #include "worker_pool.h"
 
@@ -23,6 +24,7 @@ using Bytes = std::vector<uint8_t>;
 using squztest::Sequential;
 using squztest::Sparse;
 using squztest::ThroughRooms;
+using testsupport::RandomBytes;
 
 // The source position of each group's first item in a stream.
 std::vector<size_t> GroupSources(const Bytes& stream) {
@@ -43,15 +45,6 @@ std::vector<size_t> GroupSources(const Bytes& stream) {
 
 constexpr ULONG kDriverFirstRoom = 0x80000 - 2944;
 constexpr ULONG kDriverStep = 0x40000;
-
-Bytes Random(size_t n, uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes b(n);
-    for (uint8_t& v : b) {
-        v = static_cast<uint8_t>(rng());
-    }
-    return b;
-}
 
 // Runs of random bytes of random lengths.
 Bytes Runs(size_t n, uint32_t seed) {
@@ -105,7 +98,7 @@ std::vector<Case> Cases() {
     cases.push_back({"blank page", benchpages::BlankPage()});
     cases.push_back({"text page", benchpages::TextPage()});
     cases.push_back({"halftone page", benchpages::HalftonePage()});
-    cases.push_back({"random", Random(1'500'000, 1)});
+    cases.push_back({"random", RandomBytes(1'500'000, 1)});
     cases.push_back({"runs", Runs(2'000'000, 2)});
     cases.push_back({"zeros just above the threshold", Bytes(256 * 1024 + 1, 0)});
     cases.push_back({"sparse just above the threshold", Sparse(256 * 1024 + 5, 3)});
