@@ -1,5 +1,5 @@
-// A printed page's PNG file as a 1-bit bitmap (a set bit is a black pixel,
-// whole bytes a line), the form the page data has.
+// A printed page's PNG file as gray pixels, or as a 1-bit bitmap (a set bit
+// is a black pixel, whole bytes a line), the form the page data has.
 #pragma once
 
 #include <png.h>
@@ -10,8 +10,9 @@
 
 namespace testsupport {
 
-// Empty when the file cannot be read.
-inline std::vector<uint8_t> PngBits(const std::filesystem::path& file, uint32_t* width,
+// The PNG as 8-bit gray pixels, a line after another; empty when the file
+// cannot be read.
+inline std::vector<uint8_t> PngGray(const std::filesystem::path& file, uint32_t* width,
                                     uint32_t* height) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -25,11 +26,23 @@ inline std::vector<uint8_t> PngBits(const std::filesystem::path& file, uint32_t*
     }
     *width = image.width;
     *height = image.height;
-    const size_t bpl = (image.width + 7) / 8;
-    std::vector<uint8_t> bits(bpl * image.height);
-    for (size_t y = 0; y < image.height; ++y) {
-        for (size_t x = 0; x < image.width; ++x) {
-            if (gray[y * image.width + x] < 128) {
+    return gray;
+}
+
+// Empty when the file cannot be read.
+inline std::vector<uint8_t> PngBits(const std::filesystem::path& file, uint32_t* width,
+                                    uint32_t* height) {
+    const std::vector<uint8_t> gray = PngGray(file, width, height);
+    if (gray.empty()) {
+        return {};
+    }
+    const png_uint_32 w = *width;
+    const png_uint_32 h = *height;
+    const size_t bpl = (w + 7) / 8;
+    std::vector<uint8_t> bits(bpl * h);
+    for (size_t y = 0; y < h; ++y) {
+        for (size_t x = 0; x < w; ++x) {
+            if (gray[y * w + x] < 128) {
                 bits[y * bpl + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
             }
         }

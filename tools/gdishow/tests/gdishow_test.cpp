@@ -1,6 +1,5 @@
 // Runs gdishow on small job streams built here and checks what it prints and draws.
 #include <fcntl.h>
-#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "gdi_file.h"
 #include "lzrw.h"
 #include "m9.h"
+#include "png_bits.h"
 
 namespace fs = std::filesystem;
 
@@ -172,23 +172,6 @@ class GdishowTest : public ::testing::Test {
         return run;
     }
 
-    // The PNG as 8-bit gray pixels.
-    std::vector<uint8_t> ReadPng(const fs::path& p, png_uint_32& w, png_uint_32& h) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, p.c_str())) {
-            return {};
-        }
-        image.format = PNG_FORMAT_GRAY;
-        std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-            return {};
-        }
-        w = image.width;
-        h = image.height;
-        return pixels;
-    }
-
     fs::path dir_;
 };
 
@@ -231,8 +214,8 @@ TEST_F(GdishowTest, DecodesEachMethodIntoBlackSetBits) {
         const fs::path png = dir_ / "page.png";
         const RunResult run = Gdishow({input, "--page", c.page, "--png", png.string()});
         ASSERT_EQ(run.status, 0) << run.err;
-        png_uint_32 w = 0, h = 0;
-        const auto pixels = ReadPng(png, w, h);
+        uint32_t w = 0, h = 0;
+        const auto pixels = testsupport::PngGray(png, &w, &h);
         ASSERT_EQ(w, 16u);
         ASSERT_EQ(h, kLines);
         const auto bits = PageBits(c.mirrored);
