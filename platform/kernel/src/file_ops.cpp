@@ -167,6 +167,33 @@ BOOL WINAPI MoveFileA(LPCSTR from, LPCSTR to) {
     return TRUE;
 }
 
+// MOVEFILE_REPLACE_EXISTING replaces a file (not a directory) at the target in
+// one step; other flags are not supported.
+BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+    if (flags == 0) {
+        return MoveFileA(from, to);
+    }
+    if (flags != MOVEFILE_REPLACE_EXISTING) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    auto source = ToHost(from);
+    auto target = source ? ToHost(to) : std::nullopt;
+    if (!source || !target) {
+        return FALSE;
+    }
+    struct stat st {};
+    if (::lstat(target->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (::rename(source->c_str(), target->c_str()) != 0) {
+        SetLastError(ErrorFromErrno(errno, *source));
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL WINAPI MoveFileW(LPCWSTR from, LPCWSTR to) {
     auto a = NarrowArg(from);
     auto b = NarrowArg(to);
