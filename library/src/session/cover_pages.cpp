@@ -52,14 +52,22 @@ std::string GdiFileDirectory() {
 }
 
 // The path comes from the job file: it is opened only when it names a file
-// right inside the GDI file directory of the settings.
-bool NamesGdiDirectoryFile(std::string_view path) {
+// right inside the GDI file directory of the settings, either with that
+// directory or as a plain name, which the settings dialog also takes as a
+// file of that directory. nullopt for any other path.
+std::optional<std::string> GdiDirectoryFile(std::string_view path) {
     const std::string dir = GdiFileDirectory();
-    if (dir.empty() || path.size() <= dir.size() + 1 ||
-        !SameText(path.substr(0, dir.size()), dir) || !IsSeparator(path[dir.size()])) {
-        return false;
+    if (dir.empty()) {
+        return std::nullopt;
     }
-    return IsPlainFileName(path.substr(dir.size() + 1));
+    if (IsPlainFileName(path)) {
+        return dir + "\\" + std::string(path);
+    }
+    if (path.size() <= dir.size() + 1 || !SameText(path.substr(0, dir.size()), dir) ||
+        !IsSeparator(path[dir.size()]) || !IsPlainFileName(path.substr(dir.size() + 1))) {
+        return std::nullopt;
+    }
+    return std::string(path);
 }
 
 } // namespace
@@ -82,8 +90,8 @@ DWORD PrintAttachedPageFile(uint32_t code) {
     const char* field = code == ORDER_COVER ? header.coverPath : header.trailerPath;
     const std::string path(field, strnlen(field, GDI_PATH_CHARS));
     std::optional<JobFile> file;
-    if (NamesGdiDirectoryFile(path)) {
-        file = JobFile::Open(path);
+    if (const std::optional<std::string> inDirectory = GdiDirectoryFile(path)) {
+        file = JobFile::Open(*inDirectory);
     }
     if (!file) {
         const std::string text = "Cannot find file:" + path + " .\n Do you want to print continue?";
