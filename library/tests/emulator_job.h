@@ -52,7 +52,7 @@ class EmulatorJob : public CoordRoot {
         tslib::ResetTemplates();
         Ctx().detectedModel = static_cast<uint32_t>(model);
         Ctx().configuredModel = static_cast<uint16_t>(model);
-        Ctx().printerCap = model == 68 ? 3 : model == 69 ? 5 : 2;
+        Ctx().printerCap = model == 68 ? 3 : model == 69 ? 5 : model == 65 ? 0 : 2;
         Ctx().protocolMode = model == 68 ? tslib::MODE_PJL : tslib::MODE_RASTER;
     }
 

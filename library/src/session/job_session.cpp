@@ -419,7 +419,9 @@ extern "C" DWORD WINAPI SPOOLER_StartDoc(JobRecord* record) {
         SPOOLER_EndDoc();
         return static_cast<DWORD>(r);
     }
-    ctx->configuredModel = static_cast<uint16_t>(ctx->detectedModel);
+    // Model 65 is never identified: a printer configured as 65 takes the legacy path.
+    ctx->configuredModel =
+        GetPrinterType() == 65 ? uint16_t{65} : static_cast<uint16_t>(ctx->detectedModel);
     QuerySetPowerSavR(0, static_cast<INT>(ctx->idleInterval));
     if (record->jobSource == 3 && ctx->detectedModel == 68 && ctx->protocolMode != MODE_RASTER) {
         if (SwitchLanguage(MODE_RASTER, true) != 1) {
