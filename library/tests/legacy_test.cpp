@@ -67,7 +67,8 @@ class Legacy65 : public EmulatorJob {
     std::vector<Bytes> PacketsSince(size_t from, uint8_t command) const {
         std::vector<Bytes> packets;
         for (const auto& e : printer_->LogSince(from)) {
-            if (e.kind == emulator::LogKind::Packet && e.bytes.size() >= 4 && e.bytes[1] == command) {
+            if (e.kind == emulator::LogKind::Packet && e.bytes.size() >= 4 &&
+                e.bytes[1] == command) {
                 packets.push_back(e.bytes);
             }
         }
@@ -111,8 +112,11 @@ TEST_F(Legacy65, RegisterListByteForByteForEachResolutionCode) {
         uint8_t g, h, k;
     };
     // Placement 0x0123 and 0x0456 (+ 1372 = 0x09B2), 32 bytes per line, 48 lines.
-    const Row rows[] = {{0, 32, 0x7F, 0x7F}, {1, 32, 0x7E, 0x7E}, {2, 0, 0x7E, 0x7E},
-                        {3, 0, 0x23, 3},     {9, 0, 0x23, 9}};
+    const Row rows[] = {{0, 32, 0x7F, 0x7F},
+                        {1, 32, 0x7E, 0x7E},
+                        {2, 0, 0x7E, 0x7E},
+                        {3, 0, 0x23, 3},
+                        {9, 0, 0x23, 9}};
     StartJob();
     std::vector<Bytes> bitmaps;
     for (const Row& row : rows) {
@@ -122,13 +126,15 @@ TEST_F(Legacy65, RegisterListByteForByteForEachResolutionCode) {
         EXPECT_EQ(tslib::StartPrintPage(Call(data, 1, 1, row.resolution)), tslib::PAGE_DONE);
         const std::vector<Bytes> expected = {
             Register(0x6E, 0x27), // sent alone before the list
-            Register(0x6E, 0x27), Register(0x58, 0),    Register(0x04, 0),    Register(0x06, 0),
-            Register(0x00, 0),    Register(0x00, 3),    Register(0x0A, 0),    Register(0x08, 3),
-            Register(0x02, row.g), Register(0x12, row.h), Register(0x14, row.k),
-            Register(0x26, 0x01), Register(0x28, 0x23), Register(0x1A, 0x09), Register(0x1C, 0xB2),
-            Register(0x1E, 0),    Register(0x20, 16),   Register(0x2A, 0),    Register(0x2C, 48),
-            Register(0x46, 2),    Register(0x06, 28),   Register(0x58, 3),    Register(0x04, 18),
-            Register(0x6E, 7),    Register(0x3A, 2)};
+            Register(0x6E, 0x27),  Register(0x58, 0),     Register(0x04, 0),
+            Register(0x06, 0),     Register(0x00, 0),     Register(0x00, 3),
+            Register(0x0A, 0),     Register(0x08, 3),     Register(0x02, row.g),
+            Register(0x12, row.h), Register(0x14, row.k), Register(0x26, 0x01),
+            Register(0x28, 0x23),  Register(0x1A, 0x09),  Register(0x1C, 0xB2),
+            Register(0x1E, 0),     Register(0x20, 16),    Register(0x2A, 0),
+            Register(0x2C, 48),    Register(0x46, 2),     Register(0x06, 28),
+            Register(0x58, 3),     Register(0x04, 18),    Register(0x6E, 7),
+            Register(0x3A, 2)};
         EXPECT_EQ(PacketsSince(from, 0x9E), expected) << "resolution " << row.resolution;
     }
     EXPECT_EQ(SPOOLER_EndDoc(), tslib::JOB_ENDED);
@@ -144,12 +150,12 @@ TEST_F(Legacy65, PaperIsChosenOnlyWhenThePageDiffersFromTheOneBefore) {
     };
     const std::vector<uint8_t> letter{0xB3, 0x67, 0xC2, 0x64, 0xA2, 0x61, 0xF4};
     const Row rows[] = {
-        {1, 2, letter},                                    // the first page chooses
-        {1, 2, {}},                                        // same geometry and paper
+        {1, 2, letter},                                     // the first page chooses
+        {1, 2, {}},                                         // same geometry and paper
         {2, 2, {0xB3, 0x67, 0xD6, 0x64, 0xB0, 0x61, 0xF4}}, // another paper
         {2, 1, {0xB3, 0x67, 0xD6, 0x64, 0xB0, 0x61, 0xF4}}, // another resolution
         {256, 1, {0xB3, 0x67, 0xDC, 0x64, 0x80, 0x61, 0xF4}},
-        {12, 1, {}},   // a paper without selection bytes: the paper before stays
+        {12, 1, {}}, // a paper without selection bytes: the paper before stays
         {12, 1, {}},
     };
     StartJob();
@@ -197,7 +203,7 @@ TEST_F(Legacy65, ThreeCopiesSendSetupClosingRegistersAndDataThreeTimes) {
     EXPECT_EQ(tslib::StartPrintPage(Call(data, 1, 3)), tslib::PAGE_DONE);
     const std::vector<Bytes> registers = PacketsSince(from, 0x9E);
     EXPECT_EQ(registers.size(), 1u + 3 * 25u);
-    EXPECT_EQ(Requests(from, "0x16A428"), 3u); // the closing registers go with the data
+    EXPECT_EQ(Requests(from, "0x16A428"), 3u);       // the closing registers go with the data
     EXPECT_EQ(SelectionBytesSince(from).size(), 7u); // the paper is chosen once
     EXPECT_EQ(SPOOLER_EndDoc(), tslib::JOB_ENDED);
     FinishPages();

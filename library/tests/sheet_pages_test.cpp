@@ -64,8 +64,8 @@ class SheetPages : public LibraryRoot {
         });
         tsuser::ClearMessageBoxLog();
         tsuser::ClearMessageBoxScript();
-        const char* names[] = {"BOOKUP.GDI", "BOOKDN.GDI", "REPORTUP.GDI", "REPORTDN.GDI",
-                               "WTPAGE.GDI", "WTPAGE600.GDI"};
+        const char* names[] = {"BOOKUP.GDI",   "BOOKDN.GDI", "REPORTUP.GDI",
+                               "REPORTDN.GDI", "WTPAGE.GDI", "WTPAGE600.GDI"};
         for (uint8_t i = 0; i < 6; ++i) {
             Store("RLQ4X00", names[i], SheetFile(static_cast<uint8_t>(0xA0 + i)));
         }
@@ -112,7 +112,9 @@ class SheetPages : public LibraryRoot {
     std::vector<int> Marks() const {
         std::vector<int> marks;
         for (const Sent& s : sent_) {
-            marks.push_back(s.data.empty() ? -1 : s.data[0] >= 0xA0 ? s.data[0] : s.call.lines - 200);
+            marks.push_back(s.data.empty()      ? -1
+                            : s.data[0] >= 0xA0 ? s.data[0]
+                                                : s.call.lines - 200);
         }
         return marks;
     }
@@ -269,9 +271,9 @@ TEST_F(SheetPages, CoverPathOutsideTheGdiFileDirectoryCountsAsMissing) {
         const auto log = tsuser::MessageBoxLog();
         const auto& box = log.back();
         EXPECT_EQ(box.caption, "Error");
-        EXPECT_EQ(box.text, "Cannot find file:" +
-                                row.path.substr(0, std::min<size_t>(row.path.size(), 144)) +
-                                " .\n Do you want to print continue?");
+        EXPECT_EQ(box.text,
+                  "Cannot find file:" + row.path.substr(0, std::min<size_t>(row.path.size(), 144)) +
+                      " .\n Do you want to print continue?");
         EXPECT_EQ(box.type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
     }
 }

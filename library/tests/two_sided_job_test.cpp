@@ -175,7 +175,8 @@ TEST_F(TwoSidedJob, SecondBindingTurnsWithStatus218) {
     EXPECT_EQ(watch_.acceptedAtResume, 2u);
     const std::vector<uint16_t> statuses = DisplayStatuses();
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), 218), statuses.end());
-    EXPECT_EQ(PrintedBitmaps(), (std::vector<Bytes>{bitmaps[0], bitmaps[2], bitmaps[1], bitmaps[3]}));
+    EXPECT_EQ(PrintedBitmaps(),
+              (std::vector<Bytes>{bitmaps[0], bitmaps[2], bitmaps[1], bitmaps[3]}));
 }
 
 TEST_F(TwoSidedJob, CoverAndTrailerFromTheirFiles) {

@@ -32,8 +32,8 @@ struct PaperPair {
     uint8_t second;
 };
 constexpr PaperPair kPaperPairs[] = {
-    {0, 0xC1, 0xAE}, {1, 0xC2, 0xA2}, {2, 0xD6, 0xB0}, {3, 0xC1, 0x86},
-    {4, 0xDF, 0xCE}, {5, 0xD6, 0xB9}, {6, 0xEF, 0xD9}, {7, 0xEF, 0xBF},
+    {0, 0xC1, 0xAE}, {1, 0xC2, 0xA2}, {2, 0xD6, 0xB0},   {3, 0xC1, 0x86},
+    {4, 0xDF, 0xCE}, {5, 0xD6, 0xB9}, {6, 0xEF, 0xD9},   {7, 0xEF, 0xBF},
     {8, 0xEC, 0xC8}, {9, 0xEF, 0xEC}, {256, 0xDC, 0x80},
 };
 constexpr uint8_t kSourceBytes[] = {0xB0, 0xAE, 0xB3};
@@ -55,8 +55,8 @@ uint8_t Low(uint32_t v) {
 }
 
 LegacyPageParams ParamsOf(const PageCall& page) {
-    return {page.placementA, page.placementB, page.bytesPerLine, page.lines,
-            page.resolutionCode, page.paperCode, page.sourceCode};
+    return {page.placementA,     page.placementB, page.bytesPerLine, page.lines,
+            page.resolutionCode, page.paperCode,  page.sourceCode};
 }
 
 // The status register read every 300 ms for up to 15 s until (status & 0x40)
@@ -202,8 +202,8 @@ int SelectLegacyPaper(uint16_t paperCode, uint16_t sourceCode) {
         OutputDebugStringA(line);
         return 1;
     }
-    const uint8_t bytes[] = {kSourceBytes[sourceCode], 0x67, pair->first, 0x64, pair->second,
-                             0x61, 0xF4};
+    const uint8_t bytes[] = {
+        kSourceBytes[sourceCode], 0x67, pair->first, 0x64, pair->second, 0x61, 0xF4};
     for (uint8_t b : bytes) {
         if (SendLegacyByte(b) == 0) {
             return 0;

@@ -44,8 +44,8 @@ DWORD PrintInstructionPage(uint32_t code) {
     if (name == nullptr) {
         return 0;
     }
-    return PrintProgramFile(name, {.copies = 1, .ownPlacement = true, .protect = true,
-                                   .sheetFlag = true});
+    return PrintProgramFile(
+        name, {.copies = 1, .ownPlacement = true, .protect = true, .sheetFlag = true});
 }
 
 DWORD PrintBlankPage(uint16_t copies) {

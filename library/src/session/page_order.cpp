@@ -17,9 +17,9 @@
 namespace tslib {
 namespace {
 
-constexpr uint16_t kTurnStatus = 213;        // turn the paper
-constexpr uint16_t kTurnStatusSecond = 218;  // turn the paper, second binding
-constexpr uint32_t kTurnTickMs = 100;        // between looks at the paused job
+constexpr uint16_t kTurnStatus = 213;       // turn the paper
+constexpr uint16_t kTurnStatusSecond = 218; // turn the paper, second binding
+constexpr uint32_t kTurnTickMs = 100;       // between looks at the paused job
 
 } // namespace
 
@@ -72,8 +72,8 @@ void CheckPaperTurn() {
     }
     ctx.statusPausesJob = 1;
     if (ctx.detectedModel >= 67 && ctx.detectedModel <= 70) {
-        ctx.statusNumber = (ctx.jobHeader.twoSidedLayout & 0x2) != 0 ? kTurnStatusSecond
-                                                                     : kTurnStatus;
+        ctx.statusNumber =
+            (ctx.jobHeader.twoSidedLayout & 0x2) != 0 ? kTurnStatusSecond : kTurnStatus;
     }
     NotifyStatusDisplay(ctx.statusNumber, 1, 1);
     PausePrinter(PROGRAM_SLOT_LIBRARY);

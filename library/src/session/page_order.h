@@ -22,14 +22,14 @@ inline constexpr uint32_t ORDER_COVER = 10011;
 inline constexpr uint32_t ORDER_TRAILER = 10013;
 
 struct PageOrderInputs {
-    uint32_t pages = 0;      // P
-    uint8_t layout = 0;      // L: 0 one-sided; 1, 2, 5, 6 two-sided
-    bool guides = false;     // G: guide pages wanted
-    bool guidesAll = false;  // Gx: guide pages and the job's guide option
-    bool reversed = false;   // S: the side order
+    uint32_t pages = 0;     // P
+    uint8_t layout = 0;     // L: 0 one-sided; 1, 2, 5, 6 two-sided
+    bool guides = false;    // G: guide pages wanted
+    bool guidesAll = false; // Gx: guide pages and the job's guide option
+    bool reversed = false;  // S: the side order
     bool cover = false;
     bool trailer = false;
-    int duplexing = 2;       // D: [PrinterStyle] Duplexing
+    int duplexing = 2; // D: [PrinterStyle] Duplexing
 };
 
 struct PageOrderPlan {

@@ -201,9 +201,10 @@ uint32_t TurnAfterPosition(std::span<const uint32_t> order, uint32_t lastFirstPa
 }
 
 uint32_t CountOrderSheets(const PageOrderPlan& plan) {
-    return static_cast<uint32_t>(std::count_if(plan.entries.begin(), plan.entries.end(), [](uint32_t v) {
-        return v != ORDER_END && v != ORDER_COVER && v != ORDER_TRAILER;
-    }));
+    return static_cast<uint32_t>(
+        std::count_if(plan.entries.begin(), plan.entries.end(), [](uint32_t v) {
+            return v != ORDER_END && v != ORDER_COVER && v != ORDER_TRAILER;
+        }));
 }
 
 } // namespace tslib

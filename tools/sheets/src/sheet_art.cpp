@@ -42,11 +42,13 @@ class Canvas {
             const LONG half = d / 2 + step;
             if (dx != 0) {
                 const LONG cx = x - dx * d;
-                Fill({std::min(cx, cx - dx * step), y - half, std::max(cx, cx - dx * step), y + half},
+                Fill({std::min(cx, cx - dx * step), y - half, std::max(cx, cx - dx * step),
+                      y + half},
                      kBlack);
             } else {
                 const LONG cy = y - dy * d;
-                Fill({x - half, std::min(cy, cy - dy * step), x + half, std::max(cy, cy - dy * step)},
+                Fill({x - half, std::min(cy, cy - dy * step), x + half,
+                      std::max(cy, cy - dy * step)},
                      kBlack);
             }
         }

@@ -107,8 +107,7 @@ TEST(Sheets, InstallerLaysThemIntoTheProgramDirectory) {
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     for (const char* name : {"BOOKUP.GDI", "BOOKDN.GDI", "REPORTUP.GDI", "REPORTDN.GDI",
                              "WTPAGE.GDI", "WTPAGE600.GDI"}) {
-        EXPECT_EQ(ReadFile(root / "C" / "RLQ4X00" / name),
-                  ReadFile(fs::path(TS_SHEETS_DIR) / name))
+        EXPECT_EQ(ReadFile(root / "C" / "RLQ4X00" / name), ReadFile(fs::path(TS_SHEETS_DIR) / name))
             << name;
     }
     fs::remove_all(root);
