@@ -115,6 +115,20 @@ class TwoSidedJob : public EmulatorJob {
         return statuses;
     }
 
+    // A job file of as many pages as the header says, page n drawn from seed n:
+    // the page bitmaps.
+    std::vector<Bytes> StoreJob(GdiPageHeader h) {
+        std::vector<Bytes> bitmaps;
+        std::vector<Page> pages;
+        for (uint32_t n = 1; n <= h.pageCount; ++n) {
+            bitmaps.push_back(Bitmap(n));
+            pages.push_back(LzrwPage(bitmaps.back()));
+        }
+        h.resolutionCode = GDI_RES_1260;
+        StoreFile("RLQ4X00/SPOOL", "GDI1.TMP", GdiFile(pages, h));
+        return bitmaps;
+    }
+
     Bytes Sheet(const char* name, uint32_t seed) {
         const Bytes bitmap = Bitmap(seed);
         GdiPageHeader h = Header(1);
@@ -131,17 +145,10 @@ class TwoSidedJob : public EmulatorJob {
 TEST_F(TwoSidedJob, FirstPassPausesForTheTurnThenTheSecondPassPrints) {
     const Bytes bookUp = Sheet("BOOKUP.GDI", 100);
     const Bytes blank = Sheet("WTPAGE600.GDI", 101);
-    std::vector<Bytes> bitmaps;
-    std::vector<Page> pages;
-    for (uint32_t n = 1; n <= 5; ++n) {
-        bitmaps.push_back(Bitmap(n));
-        pages.push_back(LzrwPage(bitmaps.back()));
-    }
     GdiPageHeader h = Header(5);
-    h.resolutionCode = GDI_RES_1260;
     h.twoSidedLayout = 0xFF01;
     h.options = GDI_OPT_GUIDE_PAGES;
-    StoreFile("RLQ4X00/SPOOL", "GDI1.TMP", GdiFile(pages, h));
+    const std::vector<Bytes> bitmaps = StoreJob(h);
     // 5, 3, 1, BOOKUP | turn | the separating blank, 2, 4, the blank that fills the odd count.
     EXPECT_EQ(PrintJob(), (std::vector<DWORD>{1, 1, 1, 1, 1, 1, 1, 1, 0}));
     EXPECT_EQ(watch_.pauses, 1);
@@ -159,16 +166,9 @@ TEST_F(TwoSidedJob, FirstPassPausesForTheTurnThenTheSecondPassPrints) {
 }
 
 TEST_F(TwoSidedJob, SecondBindingTurnsWithStatus218) {
-    std::vector<Bytes> bitmaps;
-    std::vector<Page> pages;
-    for (uint32_t n = 1; n <= 4; ++n) {
-        bitmaps.push_back(Bitmap(n));
-        pages.push_back(LzrwPage(bitmaps.back()));
-    }
     GdiPageHeader h = Header(4);
-    h.resolutionCode = GDI_RES_1260;
     h.twoSidedLayout = 0x0002;
-    StoreFile("RLQ4X00/SPOOL", "GDI1.TMP", GdiFile(pages, h));
+    const std::vector<Bytes> bitmaps = StoreJob(h);
     WriteIni(std::string(kIni) + "[PrinterStyle]\nDuplexing=0\n");
     EXPECT_EQ(PrintJob(), (std::vector<DWORD>{1, 1, 1, 1, 0}));
     EXPECT_EQ(watch_.acceptedAtPause, 2u);
@@ -186,24 +186,20 @@ TEST_F(TwoSidedJob, CoverAndTrailerFromTheirFiles) {
     h.resolutionCode = GDI_RES_1260;
     StoreFile("RLQ4X00/GDI", "FRONT.GDI", GdiFile({LzrwPage(cover)}, h));
     StoreFile("RLQ4X00/GDI", "BACK.GDI", GdiFile({LzrwPage(trailer)}, h));
-    const Bytes page = Bitmap(1);
-    h.resolutionCode = GDI_RES_1260;
     h.options = 0x1 | 0x2;
     std::strcpy(h.coverPath, "C:\\RLQ4X00\\GDI\\FRONT.GDI");
     std::strcpy(h.trailerPath, "C:\\RLQ4X00\\GDI\\BACK.GDI");
-    StoreFile("RLQ4X00/SPOOL", "GDI1.TMP", GdiFile({LzrwPage(page)}, h));
+    const Bytes page = StoreJob(h)[0];
     EXPECT_EQ(PrintJob(), (std::vector<DWORD>{1, 1, 1, 0}));
     EXPECT_EQ(PrintedBitmaps(), (std::vector<Bytes>{cover, page, trailer}));
     EXPECT_EQ(watch_.pauses, 0);
 }
 
 TEST_F(TwoSidedJob, MissingCoverAsksYesSkipsItNoEndsTheJob) {
-    const Bytes page = Bitmap(1);
     GdiPageHeader h = Header(1);
-    h.resolutionCode = GDI_RES_1260;
     h.options = 0x1;
     std::strcpy(h.coverPath, "C:\\RLQ4X00\\GDI\\GONE.GDI");
-    StoreFile("RLQ4X00/SPOOL", "GDI1.TMP", GdiFile({LzrwPage(page)}, h));
+    const Bytes page = StoreJob(h)[0];
 
     tsuser::ScriptMessageBoxes({{IDYES, "Cannot find file:C:\\RLQ4X00\\GDI\\GONE.GDI"}});
     EXPECT_EQ(PrintJob(), (std::vector<DWORD>{1, 1, 0}));
