@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -209,6 +212,36 @@ TEST_F(TwoSidedJob, MissingCoverAsksYesSkipsItNoEndsTheJob) {
     EXPECT_EQ(PrintJob(), (std::vector<DWORD>{0}));
     EXPECT_EQ(PrintedBitmaps().size(), 1u);
     EXPECT_EQ(tsuser::PendingScriptedAnswers(), 0u);
+}
+
+// The first page of a GDI file, decoded.
+std::vector<uint8_t> FirstPageOf(const std::vector<uint8_t>& file) {
+    const GdiPageDirEntry e = readertest::EntryOf(file, 1);
+    std::vector<uint8_t> page(size_t{e.bytesPerLine} * e.lineCount);
+    lzrw::DecodeState state{};
+    lzrw::Decompress(state, std::span(file).subspan(e.dataOffset, e.dataLength), std::span(page));
+    return page;
+}
+
+// The sheets the build drew through the driver print as they are.
+TEST_F(TwoSidedJob, ShippedSheetsPrint) {
+    std::vector<Bytes> sheets;
+    for (const char* name : {"BOOKUP.GDI", "WTPAGE600.GDI"}) {
+        std::ifstream in(std::filesystem::path(TS_SHEETS_DIR) / name, std::ios::binary);
+        const Bytes file((std::istreambuf_iterator<char>(in)), {});
+        StoreFile("RLQ4X00", name, file);
+        sheets.push_back(FirstPageOf(file));
+    }
+    GdiPageHeader h = Header(2);
+    h.twoSidedLayout = 0xFF01;
+    h.options = GDI_OPT_GUIDE_PAGES;
+    const std::vector<Bytes> bitmaps = StoreJob(h);
+    EXPECT_EQ(PrintJob(), (std::vector<DWORD>{1, 1, 1, 1, 0}));
+    // 1, the picture of how to turn the stack | turn | the blank page, 2.
+    EXPECT_TRUE(PrintedBitmaps() ==
+                (std::vector<Bytes>{bitmaps[0], sheets[0], sheets[1], bitmaps[1]}));
+    EXPECT_TRUE(std::any_of(sheets[0].begin(), sheets[0].end(), [](uint8_t b) { return b != 0; }));
+    EXPECT_EQ(watch_.acceptedAtPause, 2u);
 }
 
 } // namespace
