@@ -307,11 +307,15 @@ TEST_F(GdiReader, SheetCountFollowsTheTwoSidedLayout) {
         uint16_t pages;
         uint16_t layout;
         INT sheets;
+        uint16_t options = GDI_OPT_GUIDE_PAGES; // as the driver writes guide pages
     };
+    // Guide pages without the job's guide option lay down no sheets (Duplexing 2).
     for (const Row& row : {Row{7, 0xFF01, 10}, Row{7, 0x0001, 8}, Row{7, 0x0000, 7},
-                           Row{1, 0xFF02, 1}, Row{8, 0xFF02, 10}, Row{8, 0x0006, 8}}) {
+                           Row{1, 0xFF02, 1}, Row{8, 0xFF02, 10}, Row{8, 0x0006, 8},
+                           Row{7, 0xFF01, 8, 0}}) {
         GdiPageHeader h = Header(row.pages);
         h.twoSidedLayout = row.layout;
+        h.options = row.options;
         const std::string path = Store("GDI1.TMP", GdiFile(MakePages(row.pages), h));
         EXPECT_EQ(SPOOLER_GetGDIPage(path.c_str()), row.sheets) << row.pages << " " << row.layout;
     }

@@ -104,7 +104,7 @@ std::optional<GdiPageDirEntry> DirEntryOf(uint32_t n) {
 uint32_t FirstPrintedEntry() {
     const std::span<uint32_t> order = PageOrderValues();
     for (size_t i = 1; i < order.size() && order[i] != ORDER_END; ++i) {
-        if (order[i] != 0 && order[i] < ORDER_PAGE_LIMIT) {
+        if (order[i] != 0 && order[i] <= ORDER_PAGE_LIMIT) {
             return order[i] - 1;
         }
     }

@@ -1,7 +1,9 @@
 // The GDI file exports that look into a file within the call: whether it is a
 // GDI file and its settings, its title, its sheet count, a page's paper.
 #include "gdi_reader.h"
+#include "library_entry.h"
 #include "nqtslib.h"
+#include "page_order.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,11 +66,10 @@ extern "C" INT WINAPI SPOOLER_GetGDIPage(LPCSTR path) {
     if (!OpenWithHeader(path, header)) {
         return -1;
     }
-    const INT pages = header.pageCount;
-    if ((header.twoSidedLayout & 0xFF) == 0 || pages < 2) {
-        return pages;
-    }
-    return pages + (pages % 2) + ((header.twoSidedLayout >> 8) != 0 ? 2 : 0);
+    // The sheets the page order of this file will print, as it is built at printing.
+    const PageOrderPlan plan =
+        PlanPageOrder(PageOrderInputsOf(header, header.pageCount, ReadDuplexSetting(0)));
+    return static_cast<INT>(CountOrderSheets(plan));
 }
 
 extern "C" DWORD WINAPI GetJobSourceAndSize(LPCSTR path, WORD page) {

@@ -17,7 +17,7 @@
 
 namespace tslib {
 
-// Values of the page order: page numbers below 10,000, pseudo-pages above.
+// Values of the page order: page numbers from 1 to 10,000, pseudo-pages from 10,001.
 inline constexpr uint32_t ORDER_PAGE_LIMIT = 10000;
 inline constexpr uint32_t ORDER_END = 10001;
 inline constexpr uint32_t ORDER_LAST_PSEUDO = 10013;

@@ -2,6 +2,7 @@
 // job, the port turn and the entry of every page.
 #include "coordination.h"
 #include "job_session.h"
+#include "legacy.h"
 #include "nqtslib.h"
 #include "port.h"
 #include "printer_status.h"
@@ -210,8 +211,7 @@ DWORD StartPrintPage(const PageCall& page) {
     }
     ctx->inStartPrint = 1;
     ctx->callerPort = page.port;
-    // The legacy model-65 path is not part of this library yet: its pages are refused.
-    DWORD r = ctx->configuredModel == 65 ? PAGE_NOT_SENT : PreparePageData(page);
+    DWORD r = ctx->configuredModel == 65 ? PrintPageLegacy(page) : PreparePageData(page);
     ctx->inStartPrint = 0;
     return r;
 }
@@ -357,6 +357,9 @@ extern "C" DWORD WINAPI SPOOLER_EndDoc(void) {
         return JOB_ENDED;
     }
     const bool wasActive = ReadOwnedFlag(OwnedFlag::JobState) != JOB_IDLE;
+    if (ctx->configuredModel == 65 && Legacy().jobOpen) {
+        LegacyJobEnd(ctx->jobPortHandle);
+    }
     DWORD r = WaitForJobEnd(*ctx);
     if (ctx->currentJob.jobSource == 3 && ctx->detectedModel == 68 &&
         ctx->protocolMode == MODE_RASTER) {
@@ -416,7 +419,9 @@ extern "C" DWORD WINAPI SPOOLER_StartDoc(JobRecord* record) {
         SPOOLER_EndDoc();
         return static_cast<DWORD>(r);
     }
-    ctx->configuredModel = static_cast<uint16_t>(ctx->detectedModel);
+    // Model 65 is never identified: a printer configured as 65 takes the legacy path.
+    ctx->configuredModel =
+        GetPrinterType() == 65 ? uint16_t{65} : static_cast<uint16_t>(ctx->detectedModel);
     QuerySetPowerSavR(0, static_cast<INT>(ctx->idleInterval));
     if (record->jobSource == 3 && ctx->detectedModel == 68 && ctx->protocolMode != MODE_RASTER) {
         if (SwitchLanguage(MODE_RASTER, true) != 1) {
@@ -426,6 +431,11 @@ extern "C" DWORD WINAPI SPOOLER_StartDoc(JobRecord* record) {
     }
     ctx->warningOncePerJob = 1;
     ctx->warningArmed = 1;
+    if (ctx->configuredModel == 65) {
+        // The legacy path writes its pages to the job's port handle, as a direct job's.
+        LegacyJobStart(ctx->jobPortHandle);
+        return JOB_STARTED;
+    }
     JobStartRequests(*ctx, false);
     PortIoctl(MFPL_IOCTL_JOB_START3, ctx->callerPort);
     return JOB_STARTED;
@@ -439,7 +449,9 @@ extern "C" DWORD WINAPI GDI_StartDoc(DWORD port, JobRecord* record) {
     GetPrinterType();
     ctx->portRequest[1] = static_cast<uint8_t>(ctx->configuredModel);
     if (ctx->configuredModel == 65) {
-        return JOB_NOT_STARTED; // the legacy model-65 job is not part of this library yet
+        const DWORD r = LegacyJobStart(port);
+        ctx->portRequest[0] = 1;
+        return r;
     }
     return DirectStartDoc(port, record);
 }
@@ -450,7 +462,9 @@ extern "C" DWORD WINAPI GDI_EndDoc(DWORD port) {
         return JOB_ENDED;
     }
     if (ctx->configuredModel == 65) {
-        return JOB_ENDED;
+        const DWORD r = LegacyJobEnd(port);
+        WriteOwnedFlag(OwnedFlag::PortBusy, 0);
+        return r;
     }
     DWORD r = DirectEndDoc(port);
     // The port stays marked while the caller is to come back for the rest.

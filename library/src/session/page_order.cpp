@@ -1,41 +1,88 @@
-// The page order of an open job file. This is the one-sided order; the
-// two-sided orders, the instruction sheets, blank pages, cover and trailer
-// pages and the pause for turning the paper join at the places marked below.
-#include "gdi_reader.h"
+// The page order of the open job file: building it at the file's opening,
+// the pseudo-pages of its entries, and the pause for turning the paper
+// between the two passes of a job printed on both sides by hand.
+#include "page_order.h"
 
+#include "coordination.h"
+#include "gdi_reader.h"
+#include "job_session.h"
+#include "library_entry.h"
+#include "nqtslib.h"
+#include "printer_status.h"
 #include "process_context.h"
+#include "sheet_page.h"
 
 #include <algorithm>
 
 namespace tslib {
+namespace {
+
+constexpr uint16_t kTurnStatus = 213;       // turn the paper
+constexpr uint16_t kTurnStatusSecond = 218; // turn the paper, second binding
+constexpr uint32_t kTurnTickMs = 100;       // between looks at the paused job
+
+} // namespace
 
 void BuildPageOrder(const JobFile&) {
     SharedContext& ctx = *Shared();
     const std::span<uint32_t> order = PageOrderValues();
     ctx.turnPosition = 0;
-    if (order.empty()) {
+    if (order.size() < 2) {
         return;
     }
-    const uint32_t pages =
-        std::min<uint32_t>(ctx.jobPageCount, static_cast<uint32_t>(order.size()) - 2);
-    // Two-sided layouts get their own orders here; until then every layout
-    // prints as a one-sided job, each page once.
-    for (uint32_t i = 1; i <= pages; ++i) {
-        order[i] = i;
-    }
-    if (ctx.jobHeader.sideOrder != 0) {
-        std::reverse(order.begin() + 1, order.begin() + 1 + pages);
-    }
-    order[pages + 1] = ORDER_END;
+    const PageOrderPlan plan =
+        PlanPageOrder(PageOrderInputsOf(ctx.jobHeader, ctx.jobPageCount, ReadDuplexSetting(0)));
+    // The block holds the largest order of any row; the end mark stays even if it did not.
+    const size_t room = order.size() - 1;
+    const size_t count = std::min(plan.entries.size(), room);
+    std::copy_n(plan.entries.begin(), count, order.begin() + 1);
+    order[count] = ORDER_END;
+    ctx.turnPosition = plan.lastFirstPassPage < count ? plan.lastFirstPassPage : 0;
 }
 
-DWORD PrintPseudoPage(uint32_t) {
-    // The end mark, and every sheet code while no sheet printer is here: the job ends.
-    return 0;
+DWORD PrintPseudoPage(uint32_t code) {
+    SharedContext& ctx = *Shared();
+    switch (code) {
+    case ORDER_BOOK_UP:
+    case ORDER_BOOK_DOWN:
+    case ORDER_REPORT_UP:
+    case ORDER_REPORT_DOWN:
+        return PrintInstructionPage(code);
+    case ORDER_BLANK_COPIES:
+    case ORDER_BLANK_ONE: {
+        ctx.blankPageFlag = 1;
+        const DWORD r = PrintBlankPage(code == ORDER_BLANK_ONE ? 1 : ctx.jobHeader.copies);
+        // The mark is the blank page's alone, also when the transmission did not take it.
+        ctx.blankPageFlag = 0;
+        return r;
+    }
+    case ORDER_COVER:
+    case ORDER_TRAILER:
+        return PrintEmbeddedPage(code);
+    default:
+        return 0; // the end mark and the codes not used
+    }
 }
 
 void CheckPaperTurn() {
-    // A one-sided order has no turn.
+    SharedContext& ctx = *Shared();
+    const uint32_t turnAfter = TurnAfterPosition(PageOrderValues(), ctx.turnPosition);
+    if (turnAfter == 0 || ctx.orderPosition != turnAfter) {
+        return;
+    }
+    ctx.statusPausesJob = 1;
+    if (ctx.detectedModel >= 67 && ctx.detectedModel <= 70) {
+        ctx.statusNumber =
+            (ctx.jobHeader.twoSidedLayout & 0x2) != 0 ? kTurnStatusSecond : kTurnStatus;
+    }
+    NotifyStatusDisplay(ctx.statusNumber, 1, 1);
+    PausePrinter(PROGRAM_SLOT_LIBRARY);
+    // The user resumes the job from the control program or the status display.
+    while (RegisteredWindow(PROGRAM_SLOT_CONTROL) != nullptr &&
+           ReadOwnedFlag(OwnedFlag::JobState) == JOB_PAUSED) {
+        WaitPumping(kTurnTickMs);
+    }
+    NotifyStatusDisplay(0, 0, 0);
 }
 
 } // namespace tslib
