@@ -1,6 +1,7 @@
 // The engine caller: binds a driver and runs a device's set-up through its DDI.
 #include "engine_paths.h"
 #include "ts_engine.h"
+#include "ts_engine_lines_text.h"
 
 #include <cstring>
 #include <dlfcn.h>
@@ -172,6 +173,7 @@ bool Device::Enable() {
         }
     }
     hdev_ = CreateDevice(driver_.Path(), setup_.dataFile);
+    SetDeviceFunctions(hdev_, driver_.Functions());
     std::u16string deviceName = setup_.deviceName;
     std::u16string port = setup_.port;
     dhpdev_ = enable(pdm, port.data(), HS_DDI_MAX, patterns_, sizeof gdiInfo_,
