@@ -316,7 +316,7 @@ TEST(Paths, AClosedBoxIsItsFourEdges) {
     edges.Line(20, 12, 4, 12);
     edges.Line(4, 12, 4, 4);
     EXPECT_EQ(page.Black(), edges.Black());
-    EXPECT_EQ(page.Black().size(), 47u); // the corners are shared
+    EXPECT_EQ(page.Black().size(), 47u); // one corner is drawn twice
 
     LinePage wide;
     LINEATTRS geometric = Geometric(3, JOIN_MITER, ENDCAP_SQUARE);
