@@ -258,7 +258,8 @@ TEST(Dashes, ClippedWalkKeepsThePixelsAndDashesOfTheWholeWalk) {
     struct {
         LONG x0, y0, x1, y1;
     } lines[] = {{-4000, -1990, 6000, 3010}, {6000, 3010, -4000, -1990}, {-300, 700, 90, -80},
-                 {20, -9000, 21, 9000},      {70, 31, -5, 2}};
+                 {20, -9000, 21, 9000},      {70, 31, -5, 2},
+                 {-5000000, -1999998, 5000000, 2000002}};
     for (bool dashed : {false, true}) {
         for (auto l : lines) {
             SCOPED_TRACE(testing::Message() << l.x0 << "," << l.y0 << " dashed " << dashed);
@@ -269,7 +270,7 @@ TEST(Dashes, ClippedWalkKeepsThePixelsAndDashesOfTheWholeWalk) {
             ASSERT_TRUE(page.Stroke(path->get(), &la, clip.get()));
             Pixels want = Walk(l.x0, l.y0, l.x1, l.y1, [&](LONG x, LONG y) {
                 LONG d = std::max(std::abs(x - l.x0), std::abs(y - l.y0));
-                return inRegion(x, y) && (!dashed || (d % 24) < 12);
+                return inRegion(x, y) && (!dashed || ((d & 0xFFFF) % 24) < 12);
             });
             EXPECT_EQ(page.Black(), want);
             EXPECT_FALSE(want.empty());

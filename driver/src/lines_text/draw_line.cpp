@@ -55,9 +55,10 @@ RECTL Reach(const PDEV* pdev, const CLIPOBJ* pco) {
     return r;
 }
 
-LONGLONG FloorDiv(LONGLONG a, LONGLONG b) {
-    LONGLONG q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+// Floor division of a 128-bit numerator: line lengths and steps reach 2^32.
+LONGLONG FloorDiv(__int128 a, LONGLONG b) {
+    __int128 q = a / b;
+    return static_cast<LONGLONG>((a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q);
 }
 
 // The major-axis steps i in [0, n) whose coordinate a0 + s * i lies in [lo, hi).
@@ -143,7 +144,9 @@ BOOL TSNTGDIDrawPixels(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x0, LONG 
     const LONGLONG db = std::llabs(static_cast<LONGLONG>(b1) - b0);
     const LONG sa = a1 >= a0 ? 1 : -1, sb = b1 >= b0 ? 1 : -1;
     // Minor-axis moves made up to and including step i.
-    auto moves = [&](LONGLONG i) { return FloorDiv(2 * db * i - da, 2 * da) + 1; };
+    auto moves = [&](LONGLONG i) {
+        return FloorDiv(static_cast<__int128>(2 * db) * i - da, 2 * da) + 1;
+    };
 
     const RECTL reach = Reach(pdev, pco);
     const LONG aLo = xMajor ? reach.left : reach.top, aHi = xMajor ? reach.right : reach.bottom;
@@ -178,7 +181,8 @@ BOOL TSNTGDIDrawPixels(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x0, LONG 
     if (first < end) {
         // The error term before step `first`, as the whole walk would have it.
         const LONGLONG before = first == 0 ? 0 : moves(first - 1);
-        LONGLONG err = -da + 2 * db * first - 2 * da * before;
+        LONGLONG err = static_cast<LONGLONG>(-da + static_cast<__int128>(2 * db) * first -
+                                             static_cast<__int128>(2 * da) * before);
         LONGLONG b = b0 + sb * before;
         for (LONGLONG i = first; i < end; ++i) {
             if (err >= 0) {
@@ -197,7 +201,9 @@ BOOL TSNTGDIDrawPixels(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x0, LONG 
     }
     Flush(pdev, pso, pco, pbo, rop4);
     if (pdev->ulFlags & PDEV_DASHPIXELS) {
-        line.iStylePixel += static_cast<LONG>(da);
+        // The counter wraps; only its low 16 bits place a dash.
+        line.iStylePixel = static_cast<LONG>(static_cast<ULONG>(line.iStylePixel) +
+                                             static_cast<ULONG>(da));
     }
     return Done(pdev);
 }
@@ -214,25 +220,32 @@ BOOL TSNTGDIDrawLine(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x0, LONG y0
         line.yStyleOrigin = y0;
     }
     const bool batched = pdev->clip.bPresent || line.bStyled;
-    RECTL rect;
+    // The rectangle in 64 bits: the ends may lie anywhere in the LONG range.
+    LONGLONG left, top, right, bottom;
     if (y0 == y1) {
         if (batched) {
             return TSNTGDIDrawHorzClipLine(pso, pco, pbo, x0, y0, x1, y1, rop4);
         }
-        rect = RECTL{std::min(x0, x1), y0, x0 == x1 ? x0 + 1 : std::max(x0, x1), y0 + 1};
+        left = std::min(x0, x1);
+        right = x0 == x1 ? static_cast<LONGLONG>(x0) + 1 : std::max(x0, x1);
+        top = y0;
+        bottom = static_cast<LONGLONG>(y0) + 1;
     } else if (x0 == x1) {
         if (batched) {
             return TSNTGDIDrawVertClipLine(pso, pco, pbo, x0, y0, x1, y1, rop4);
         }
-        rect = RECTL{x0, std::min(y0, y1), x0 + 1, std::max(y0, y1)};
+        left = x0;
+        right = static_cast<LONGLONG>(x0) + 1;
+        top = std::min(y0, y1);
+        bottom = std::max(y0, y1);
     } else {
         return TSNTGDIDrawPixels(pso, pco, pbo, x0, y0, x1, y1, rop4);
     }
     const RECTL reach = Reach(pdev, pco);
-    rect.left = std::max(rect.left, reach.left);
-    rect.top = std::max(rect.top, reach.top);
-    rect.right = std::min(rect.right, reach.right);
-    rect.bottom = std::min(rect.bottom, reach.bottom);
+    RECTL rect{static_cast<LONG>(std::max<LONGLONG>(left, reach.left)),
+               static_cast<LONG>(std::max<LONGLONG>(top, reach.top)),
+               static_cast<LONG>(std::min<LONGLONG>(right, reach.right)),
+               static_cast<LONG>(std::min<LONGLONG>(bottom, reach.bottom))};
     if (rect.left < rect.right && rect.top < rect.bottom) {
         Paint(pso, pco, pbo, &rect, pptlBrushOrg, rop4);
     }

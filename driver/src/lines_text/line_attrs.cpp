@@ -124,9 +124,11 @@ BOOL isOnDash(PDEV* pdev, LONG x, LONG y, LONG) {
     if (!line.bStyled || line.cStyle == 0 || line.pjStyle == nullptr) {
         return TRUE;
     }
-    const USHORT dx = static_cast<USHORT>(std::labs(static_cast<long>(x) - line.xStyleOrigin));
-    const USHORT dy = static_cast<USHORT>(std::labs(static_cast<long>(y) - line.yStyleOrigin));
-    ULONG d = dx > dy ? dx : dy;
+    // The distance along the line is taken whole and then kept to 16 bits
+    // (each axis cut to 16 bits first would mix the axes past 65,536 pixels).
+    const LONGLONG dx = std::llabs(static_cast<LONGLONG>(x) - line.xStyleOrigin);
+    const LONGLONG dy = std::llabs(static_cast<LONGLONG>(y) - line.yStyleOrigin);
+    ULONG d = static_cast<ULONG>(dx > dy ? dx : dy);
     if (pdev->ulFlags & PDEV_DASHPIXELS) {
         d += static_cast<ULONG>(line.iStylePixel);
     }

@@ -11,7 +11,8 @@ extern "C" BOOL APIENTRY EngLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LO
         return FALSE;
     }
     std::vector<RECTL> shape;
-    tsengine::detail::PixelLine(x1, y1, x2, y2, &shape);
+    const RECTL limit{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy};
+    tsengine::detail::PixelLine(x1, y1, x2, y2, limit, &shape);
     return tsengine::detail::PaintRegion(
         pso, tsengine::detail::ClipShape(shape, pco, pso->sizlBitmap), pbo, nullptr, mix);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 namespace tsengine::detail {
@@ -37,7 +38,8 @@ void Orient(Polygon* poly) {
 
 // A polygon inscribed in the circle, so that it lies inside the pen.
 Polygon Circle(PointD c, double r) {
-    int n = std::max(8, static_cast<int>(std::ceil(2 * std::numbers::pi * r)));
+    // About a vertex a pixel of the circumference, at most 1,024.
+    int n = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi * r)), 8, 1024);
     Polygon poly;
     for (int i = 0; i < n; ++i) {
         double a = 2 * std::numbers::pi * i / n;
@@ -152,27 +154,59 @@ std::vector<Polygon> WidenFigures(const std::vector<Figure>& figures, double wid
     return o.polys;
 }
 
-void PixelLine(LONG x0, LONG y0, LONG x1, LONG y1, std::vector<RECTL>* out) {
-    LONG dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-    LONG sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    LONG err = dx - dy;
-    LONG x = x0, y = y0;
-    while (x != x1 || y != y1) {
-        if (!out->empty() && out->back().top == y && out->back().right == x) {
-            ++out->back().right;
-        } else if (!out->empty() && out->back().top == y && out->back().left == x + 1) {
-            --out->back().left;
+void PixelLine(LONG x0, LONG y0, LONG x1, LONG y1, const RECTL& limit, std::vector<RECTL>* out) {
+    // Step i of the major axis a has the minor coordinate b0 + round(i * db / da);
+    // only the steps whose pixel can lie within the limit are walked.
+    const bool xMajor = std::llabs(static_cast<LONGLONG>(x1) - x0) >=
+                        std::llabs(static_cast<LONGLONG>(y1) - y0);
+    const LONG a0 = xMajor ? x0 : y0, a1 = xMajor ? x1 : y1;
+    const LONG b0 = xMajor ? y0 : x0, b1 = xMajor ? y1 : x1;
+    const LONGLONG da = std::llabs(static_cast<LONGLONG>(a1) - a0);
+    const LONGLONG db = std::llabs(static_cast<LONGLONG>(b1) - b0);
+    if (da == 0) {
+        return;
+    }
+    const LONG sa = a1 > a0 ? 1 : -1, sb = b1 >= b0 ? 1 : -1;
+    // In 128 bits: steps and lengths reach 2^32 each.
+    auto minor = [&](LONGLONG i) {
+        return b0 + sb * static_cast<LONGLONG>((static_cast<__int128>(2 * i) * db + da) / (2 * da));
+    };
+    const LONG aLo = xMajor ? limit.left : limit.top, aHi = xMajor ? limit.right : limit.bottom;
+    const LONG bLo = xMajor ? limit.top : limit.left, bHi = xMajor ? limit.bottom : limit.right;
+    LONGLONG first = sa > 0 ? static_cast<LONGLONG>(aLo) - a0 : static_cast<LONGLONG>(a0) - aHi + 1;
+    LONGLONG end = sa > 0 ? static_cast<LONGLONG>(aHi) - a0 : static_cast<LONGLONG>(a0) - aLo + 1;
+    first = std::max<LONGLONG>(first, 0);
+    end = std::min(end, da);
+    // The minor coordinate is monotone in the step: cut the range to it.
+    auto firstWhere = [](LONGLONG lo, LONGLONG hi, auto pred) {
+        while (lo < hi) {
+            LONGLONG mid = lo + (hi - lo) / 2;
+            if (pred(mid)) {
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        return lo;
+    };
+    if (sb > 0) {
+        first = firstWhere(first, end, [&](LONGLONG i) { return minor(i) >= bLo; });
+        end = firstWhere(first, end, [&](LONGLONG i) { return minor(i) >= bHi; });
+    } else {
+        first = firstWhere(first, end, [&](LONGLONG i) { return minor(i) < bHi; });
+        end = firstWhere(first, end, [&](LONGLONG i) { return minor(i) < bLo; });
+    }
+    for (LONGLONG i = first; i < end; ++i) {
+        const LONG a = static_cast<LONG>(a0 + sa * i);
+        const LONG b = static_cast<LONG>(minor(i));
+        const LONG x = xMajor ? a : b, y = xMajor ? b : a;
+        RECTL* last = out->empty() ? nullptr : &out->back();
+        if (last != nullptr && last->top == y && last->right == x) {
+            ++last->right;
+        } else if (last != nullptr && last->top == y && last->left == x + 1) {
+            --last->left;
         } else {
             out->push_back(RECTL{x, y, x + 1, y + 1});
-        }
-        LONG e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y += sy;
         }
     }
 }

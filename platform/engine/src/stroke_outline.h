@@ -11,8 +11,9 @@ namespace tsengine::detail {
 std::vector<Polygon> WidenFigures(const std::vector<Figure>& figures, double width, ULONG iJoin,
                                   ULONG iEndCap, double miterLimit);
 // The pixels of a one-pixel line from (x0, y0) toward (x1, y1), the end pixel
-// left out, appended as one-row rectangles.
-void PixelLine(LONG x0, LONG y0, LONG x1, LONG y1, std::vector<RECTL>* out);
+// left out, appended as one-row rectangles; only those within limit are
+// walked, however long the line.
+void PixelLine(LONG x0, LONG y0, LONG x1, LONG y1, const RECTL& limit, std::vector<RECTL>* out);
 // The pixels of a path stroked with the pen (EngStrokePath's shape), before
 // the clip.
 std::vector<RECTL> StrokeShape(SURFOBJ* pso, PATHOBJ* ppo, XFORMOBJ* pxo, LINEATTRS* pla);

@@ -31,7 +31,7 @@ std::vector<RECTL> StrokeShape(SURFOBJ* pso, PATHOBJ* ppo, XFORMOBJ* pxo, LINEAT
         size_t n = f.points.size();
         for (size_t i = 0; i + 1 < n + (f.closed ? 1 : 0); ++i) {
             POINTL a = pixel(f.points[i]), b = pixel(f.points[(i + 1) % n]);
-            PixelLine(a.x, a.y, b.x, b.y, &shape);
+            PixelLine(a.x, a.y, b.x, b.y, limit, &shape);
         }
     }
     return shape;
