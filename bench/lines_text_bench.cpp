@@ -53,8 +53,8 @@ struct PageDevice {
         for (int i = 0; i < 256; ++i) {
             p.ajToneMap[i] = static_cast<BYTE>(i);
         }
-        hsurf = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{kWidth, kHeight}, p.lDelta, BMF_1BPP,
-                                                        BMF_TOPDOWN, bits.data()));
+        hsurf = reinterpret_cast<HSURF>(
+            EngCreateBitmap(SIZEL{kWidth, kHeight}, p.lDelta, BMF_1BPP, BMF_TOPDOWN, bits.data()));
         hdev = tsengine::CreateDevice(u"C:\\TSGDI.DLL", u"C:\\NQGDIUI.DAT");
         tsengine::SetDeviceFunctions(hdev, {{INDEX_DrvPaint, reinterpret_cast<PFN>(DrvPaint)},
                                             {INDEX_DrvBitBlt, reinterpret_cast<PFN>(DrvBitBlt)}});
@@ -178,6 +178,7 @@ int main(int argc, char** argv) {
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("\n%-34s %10.2f\n", "text page / memcpy of the page", ratio(text, mem));
     std::printf("%-34s %10.2f\n", "2,000 lines page / memcpy", ratio(lines, mem));
-    std::printf("%-34s %10.2f  (target: below 1)\n", "text page / uncached FreeType", ratio(text, ft));
+    std::printf("%-34s %10.2f  (target: below 1)\n", "text page / uncached FreeType",
+                ratio(text, ft));
     return 0;
 }

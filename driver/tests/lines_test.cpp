@@ -138,12 +138,9 @@ TEST(Lines, StraightLinesIncludeTheLowEndOnly) {
         bool complexClip;
         Pixels want;
     } cases[] = {
-        {10, 3, 20, 3, false, {}},
-        {20, 3, 10, 3, false, {}},
-        {10, 3, 20, 3, true, {}},
-        {5, 20, 5, 10, false, {}},
-        {7, 7, 7, 7, false, {{7, 7}}}, // a dot without a clip list
-        {7, 7, 7, 7, true, {}},        // nothing through a complex clip
+        {10, 3, 20, 3, false, {}}, {20, 3, 10, 3, false, {}},     {10, 3, 20, 3, true, {}},
+        {5, 20, 5, 10, false, {}}, {7, 7, 7, 7, false, {{7, 7}}}, // a dot without a clip list
+        {7, 7, 7, 7, true, {}},                                   // nothing through a complex clip
     };
     for (LONG x = 10; x < 20; ++x) {
         cases[0].want.insert({x, 3});
@@ -223,9 +220,8 @@ TEST(Dashes, StylesAlternationAndStartGap) {
     // The style state moves the phase by whole style units.
     LINEATTRS shifted = Cosmetic(0, &threeOne);
     shifted.elStyleState.l = 1;
-    EXPECT_EQ(DashRow(shifted), Repeat(std::string(48, '#') + std::string(24, '.') +
-                                           std::string(24, '#'),
-                                       200));
+    EXPECT_EQ(DashRow(shifted),
+              Repeat(std::string(48, '#') + std::string(24, '.') + std::string(24, '#'), 200));
 }
 
 TEST(Dashes, AGeometricStrokeLeavesNothingForTheNextCosmeticOne) {
@@ -257,8 +253,11 @@ TEST(Dashes, ClippedWalkKeepsThePixelsAndDashesOfTheWholeWalk) {
     std::vector<FLOAT_LONG> style{{.l = 1}, {.l = 1}};
     struct {
         LONG x0, y0, x1, y1;
-    } lines[] = {{-4000, -1990, 6000, 3010}, {6000, 3010, -4000, -1990}, {-300, 700, 90, -80},
-                 {20, -9000, 21, 9000},      {70, 31, -5, 2},
+    } lines[] = {{-4000, -1990, 6000, 3010},
+                 {6000, 3010, -4000, -1990},
+                 {-300, 700, 90, -80},
+                 {20, -9000, 21, 9000},
+                 {70, 31, -5, 2},
                  {-5000000, -1999998, 5000000, 2000002}};
     for (bool dashed : {false, true}) {
         for (auto l : lines) {
@@ -371,8 +370,7 @@ TEST(Paths, WidePenDrawnByTheEngineInsideItsOutline) {
     // Round: within hw of the polyline. Square caps with miter joins (a right
     // angle): inside the segments' rectangles stretched by hw at both ends.
     auto roundInside = [&](double x, double y, double margin) {
-        return std::min(distance(x, y, 10, 8, 40, 8), distance(x, y, 40, 8, 40, 26)) <=
-               hw - margin;
+        return std::min(distance(x, y, 10, 8, 40, 8), distance(x, y, 40, 8, 40, 26)) <= hw - margin;
     };
     auto squareInside = [&](double x, double y, double margin) {
         bool h = x >= 10 - hw + margin && x <= 40 + hw - margin && y >= 8 - hw + margin &&
@@ -492,14 +490,13 @@ TEST(Paths, AbortedDocumentDrawsNothing) {
     EXPECT_FALSE(page.Stroke(path->get(), &thin));
     EXPECT_TRUE(page.pdev()->ulFlags & PDEV_ABORT);
     EXPECT_FALSE(page.Line(1, 1, 40, 9));
-    EXPECT_FALSE(DrvFillPath(page.so(), path->get(), page.trivial(), black.get(), nullptr,
-                             kCopyPen, FP_WINDINGMODE));
+    EXPECT_FALSE(DrvFillPath(page.so(), path->get(), page.trivial(), black.get(), nullptr, kCopyPen,
+                             FP_WINDINGMODE));
     EXPECT_FALSE(EngStrokePath(page.so(), path->get(), page.trivial(), nullptr, black.get(),
                                nullptr, &wide, kCopyPen));
-    EXPECT_FALSE(EngFillPath(page.so(), path->get(), page.trivial(), black.get(), nullptr,
-                             kCopyPen, FP_WINDINGMODE));
-    EXPECT_FALSE(EngLineTo(page.so(), page.trivial(), black.get(), 1, 1, 40, 9, nullptr,
-                           kCopyPen));
+    EXPECT_FALSE(EngFillPath(page.so(), path->get(), page.trivial(), black.get(), nullptr, kCopyPen,
+                             FP_WINDINGMODE));
+    EXPECT_FALSE(EngLineTo(page.so(), page.trivial(), black.get(), 1, 1, 40, 9, nullptr, kCopyPen));
     EXPECT_TRUE(page.Black().empty());
 }
 

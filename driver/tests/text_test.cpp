@@ -18,7 +18,8 @@ using namespace tsgdi;
 
 class TextPage : public SmallPage {
   public:
-    explicit TextPage(LONG cx = 64, LONG cy = 32, ULONG halftone = 1) : SmallPage(cx, cy, halftone) {
+    explicit TextPage(LONG cx = 64, LONG cy = 32, ULONG halftone = 1)
+        : SmallPage(cx, cy, halftone) {
         EngAssociateSurface(so()->hsurf, hdev(), HOOK_PAINT | HOOK_BITBLT);
         tsengine::SetDeviceFunctions(hdev(), {{INDEX_DrvPaint, reinterpret_cast<PFN>(DrvPaint)},
                                               {INDEX_DrvBitBlt, reinterpret_cast<PFN>(DrvBitBlt)}});
@@ -119,7 +120,7 @@ TEST(Text, RealFaceLandsAsFreeTypeRendersIt) {
                 for (unsigned c = 0; c < g->bitmap.width; ++c) {
                     if ((g->bitmap.buffer[r * g->bitmap.pitch + c / 8] >> (7 - c % 8)) & 1) {
                         expected.emplace(penX + g->bitmap_left + static_cast<LONG>(c),
-                                              origin.y - g->bitmap_top + static_cast<LONG>(r));
+                                         origin.y - g->bitmap_top + static_cast<LONG>(r));
                     }
                 }
             }
@@ -148,8 +149,8 @@ TEST(Text, BlackOnAnOpaqueBackground) {
     for (LONG y = 0; y < 32; ++y) {
         for (LONG x = 0; x < 64; ++x) {
             bool inOpaque = x >= 2 && x < 20 && y >= 8 && y < 24;
-            bool frame = x >= 4 && x < 14 && y >= 12 && y < 20 &&
-                         (x == 4 || x == 13 || y == 12 || y == 19);
+            bool frame =
+                x >= 4 && x < 14 && y >= 12 && y < 20 && (x == 4 || x == 13 || y == 12 || y == 19);
             EXPECT_EQ(page.White(x, y), inOpaque && !frame) << x << "," << y;
         }
     }

@@ -15,22 +15,12 @@ namespace tsgdi {
 
 namespace {
 
-BOOL Paint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, RECTL* prcl, POINTL* pptlBrushOrg,
-           ULONG rop4) {
-    if (pbo != nullptr && pbo->iSolidColor == 0xFFFFFFFF) {
-        return DrvBitBlt(pso, nullptr, nullptr, pco, nullptr, prcl, nullptr, nullptr, pbo,
-                         pptlBrushOrg, rop4);
-    }
-    return MyPatBlt(pso, nullptr, nullptr, pco, nullptr, prcl, nullptr, nullptr, pbo, pptlBrushOrg,
-                    rop4, nullptr, FALSE);
-}
-
 void Flush(PDEV* pdev, SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, ULONG rop4) {
     if (pdev->batch.c == 0) {
         return;
     }
     pdev->ulFlags |= PDEV_BATCH;
-    Paint(pso, pco, pbo, nullptr, nullptr, rop4);
+    PaintWithBrush(pso, pco, nullptr, pbo, nullptr, rop4);
     pdev->ulFlags &= ~PDEV_BATCH;
     pdev->batch.c = 0;
 }
@@ -81,19 +71,28 @@ BOOL Done(const PDEV* pdev) {
 
 } // namespace
 
-BOOL TSNTGDIDrawHorzClipLine(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x0, LONG y0, LONG x1,
-                             LONG, ULONG rop4) {
+namespace {
+
+// One-pixel rectangles along a straight line: row (or column) `at`, from
+// `from` to `to` in either order, the larger end left out.
+BOOL StraightLine(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, bool horizontal, LONG at, LONG from,
+                  LONG to, ULONG rop4) {
     PDEV* pdev = PdevOf(pso);
     if (pdev == nullptr) {
         return FALSE;
     }
     const RECTL reach = Reach(pdev, pco);
-    if (y0 >= reach.top && y0 < reach.bottom) {
-        const LONG from = std::max(std::min(x0, x1), reach.left);
-        const LONG to = std::min(std::max(x0, x1), reach.right);
-        for (LONG x = from; x < to; ++x) {
-            if (isOnDash(pdev, x, y0, 1)) {
-                Queue(pdev, pso, pco, pbo, rop4, x, y0);
+    const LONG atLo = horizontal ? reach.top : reach.left,
+               atHi = horizontal ? reach.bottom : reach.right;
+    const LONG lo = horizontal ? reach.left : reach.top,
+               hi = horizontal ? reach.right : reach.bottom;
+    if (at >= atLo && at < atHi) {
+        const LONG first = std::max(std::min(from, to), lo);
+        const LONG end = std::min(std::max(from, to), hi);
+        for (LONG v = first; v < end; ++v) {
+            const LONG x = horizontal ? v : at, y = horizontal ? at : v;
+            if (isOnDash(pdev, x, y, 1)) {
+                Queue(pdev, pso, pco, pbo, rop4, x, y);
             }
         }
     }
@@ -101,24 +100,16 @@ BOOL TSNTGDIDrawHorzClipLine(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x0,
     return Done(pdev);
 }
 
+} // namespace
+
+BOOL TSNTGDIDrawHorzClipLine(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x0, LONG y0, LONG x1,
+                             LONG, ULONG rop4) {
+    return StraightLine(pso, pco, pbo, true, y0, x0, x1, rop4);
+}
+
 BOOL TSNTGDIDrawVertClipLine(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x0, LONG y0, LONG,
                              LONG y1, ULONG rop4) {
-    PDEV* pdev = PdevOf(pso);
-    if (pdev == nullptr) {
-        return FALSE;
-    }
-    const RECTL reach = Reach(pdev, pco);
-    if (x0 >= reach.left && x0 < reach.right) {
-        const LONG from = std::max(std::min(y0, y1), reach.top);
-        const LONG to = std::min(std::max(y0, y1), reach.bottom);
-        for (LONG y = from; y < to; ++y) {
-            if (isOnDash(pdev, x0, y, 1)) {
-                Queue(pdev, pso, pco, pbo, rop4, x0, y);
-            }
-        }
-    }
-    Flush(pdev, pso, pco, pbo, rop4);
-    return Done(pdev);
+    return StraightLine(pso, pco, pbo, false, x0, y0, y1, rop4);
 }
 
 BOOL TSNTGDIDrawPixels(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x0, LONG y0, LONG x1,
@@ -136,8 +127,8 @@ BOOL TSNTGDIDrawPixels(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x0, LONG 
         line.iStylePixel = 0;
     }
     // The walk along the major axis a with the minor axis b.
-    const bool xMajor = std::labs(static_cast<long>(y1) - y0) <
-                        std::labs(static_cast<long>(x1) - x0);
+    const bool xMajor =
+        std::labs(static_cast<long>(y1) - y0) < std::labs(static_cast<long>(x1) - x0);
     const LONG a0 = xMajor ? x0 : y0, a1 = xMajor ? x1 : y1;
     const LONG b0 = xMajor ? y0 : x0, b1 = xMajor ? y1 : x1;
     const LONGLONG da = std::llabs(static_cast<LONGLONG>(a1) - a0);
@@ -202,8 +193,8 @@ BOOL TSNTGDIDrawPixels(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x0, LONG 
     Flush(pdev, pso, pco, pbo, rop4);
     if (pdev->ulFlags & PDEV_DASHPIXELS) {
         // The counter wraps; only its low 16 bits place a dash.
-        line.iStylePixel = static_cast<LONG>(static_cast<ULONG>(line.iStylePixel) +
-                                             static_cast<ULONG>(da));
+        line.iStylePixel =
+            static_cast<LONG>(static_cast<ULONG>(line.iStylePixel) + static_cast<ULONG>(da));
     }
     return Done(pdev);
 }
@@ -247,7 +238,7 @@ BOOL TSNTGDIDrawLine(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x0, LONG y0
                static_cast<LONG>(std::min<LONGLONG>(right, reach.right)),
                static_cast<LONG>(std::min<LONGLONG>(bottom, reach.bottom))};
     if (rect.left < rect.right && rect.top < rect.bottom) {
-        Paint(pso, pco, pbo, &rect, pptlBrushOrg, rop4);
+        PaintWithBrush(pso, pco, &rect, pbo, pptlBrushOrg, rop4);
     }
     return Done(pdev);
 }

@@ -129,9 +129,8 @@ void Paste(PDEV* pdev, FONTOBJ* pfo, CLIPOBJ* pco, GLYPHPOS* pgp, const Ink& ink
     bounds.right = std::min<LONG>(bounds.right, std::min<LONG>(pdev->cxPage, pdev->lDelta * 8));
     bounds.bottom = std::min<LONG>(
         bounds.bottom,
-        std::min<LONG>(pdev->cyPage, pdev->lDelta > 0
-                                         ? static_cast<LONG>(pdev->cjPageBits / pdev->lDelta)
-                                         : 0));
+        std::min<LONG>(pdev->cyPage,
+                       pdev->lDelta > 0 ? static_cast<LONG>(pdev->cjPageBits / pdev->lDelta) : 0));
     for (LONG j = 0; j < cy; ++j) {
         if (AbortPending(pdev, pdev->psoCurrent)) {
             return;
@@ -139,9 +138,8 @@ void Paste(PDEV* pdev, FONTOBJ* pfo, CLIPOBJ* pco, GLYPHPOS* pgp, const Ink& ink
         const LONG py = y + j;
         BYTE* row = pdev->pjPageBits + static_cast<size_t>(py) * pdev->lDelta;
         const BYTE* g = gb->aj + static_cast<size_t>(j) * stride;
-        ClipSpans(pdev, bounds, py, x, x + cx, [&](LONG l, LONG r) {
-            PasteRow(ink, row, py, g, x, l - x, r - x);
-        });
+        ClipSpans(pdev, bounds, py, x, x + cx,
+                  [&](LONG l, LONG r) { PasteRow(ink, row, py, g, x, l - x, r - x); });
     }
 }
 

@@ -118,8 +118,7 @@ class FontService {
     std::unique_ptr<GlyphSource> Open(std::u16string_view faceName, double pointSize, LONG dpi,
                                       bool bold = false, bool italic = false);
     // Glyphs of a font file, uncached: every Bits call renders again.
-    std::unique_ptr<GlyphSource> OpenUncached(const std::string& file, double pointSize,
-                                              LONG dpi);
+    std::unique_ptr<GlyphSource> OpenUncached(const std::string& file, double pointSize, LONG dpi);
 
   private:
     FontService() = default;

@@ -62,6 +62,20 @@ namespace {
     reinterpret_cast<const void*>(&FLOATOBJ_Equal),
     reinterpret_cast<const void*>(&FLOATOBJ_GreaterThan),
     reinterpret_cast<const void*>(&FLOATOBJ_LessThan),
+    reinterpret_cast<const void*>(&PATHOBJ_vEnumStart),
+    reinterpret_cast<const void*>(&PATHOBJ_bEnum),
+    reinterpret_cast<const void*>(&PATHOBJ_vGetBounds),
+    reinterpret_cast<const void*>(&XFORMOBJ_iGetXform),
+    reinterpret_cast<const void*>(&XFORMOBJ_bApplyXform),
+    reinterpret_cast<const void*>(&FONTOBJ_cGetGlyphs),
+    reinterpret_cast<const void*>(&FONTOBJ_pxoGetXform),
+    reinterpret_cast<const void*>(&STROBJ_vEnumStart),
+    reinterpret_cast<const void*>(&STROBJ_bEnum),
+    reinterpret_cast<const void*>(&EngStrokePath),
+    reinterpret_cast<const void*>(&EngFillPath),
+    reinterpret_cast<const void*>(&EngStrokeAndFillPath),
+    reinterpret_cast<const void*>(&EngLineTo),
+    reinterpret_cast<const void*>(&EngTextOut),
 };
 
 void SetError(std::string* error, std::string text) {

@@ -39,7 +39,7 @@ extern "C" BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOB
         return FALSE;
     }
     std::vector<RECTL> outline = tsengine::detail::StrokeShape(pso, ppo, pxo, plineattrs);
-    return tsengine::detail::PaintRegion(
-        pso, tsengine::detail::ClipShape(outline, pco, pso->sizlBitmap), pboStroke, pptlBrushOrg,
-        mixFill);
+    return tsengine::detail::PaintRegion(pso,
+                                         tsengine::detail::ClipShape(outline, pco, pso->sizlBitmap),
+                                         pboStroke, pptlBrushOrg, mixFill);
 }

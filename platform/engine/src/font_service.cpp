@@ -124,9 +124,8 @@ class FreeTypeGlyphs : public GlyphSource {
         return e ? e->advance : 0;
     }
     LONG UnderlineOffset() override {
-        return static_cast<LONG>(
-            -std::lround(FT_MulFix(face_->underline_position, face_->size->metrics.y_scale) /
-                         64.0));
+        return static_cast<LONG>(-std::lround(
+            FT_MulFix(face_->underline_position, face_->size->metrics.y_scale) / 64.0));
     }
     LONG UnderlineThickness() override {
         return std::max<LONG>(
@@ -211,8 +210,8 @@ std::string FontService::FaceFile(std::u16string_view faceName, bool bold, bool 
 
 std::unique_ptr<GlyphSource> FontService::Open(std::u16string_view faceName, double pointSize,
                                                LONG dpi, bool bold, bool italic) {
-    auto source = std::make_unique<FreeTypeGlyphs>(FaceFile(faceName, bold, italic), pointSize,
-                                                   dpi, true);
+    auto source =
+        std::make_unique<FreeTypeGlyphs>(FaceFile(faceName, bold, italic), pointSize, dpi, true);
     return source->Ok() ? std::move(source) : nullptr;
 }
 

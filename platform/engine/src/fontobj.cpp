@@ -60,8 +60,7 @@ HGLYPH MadeUpGlyphs::GlyphOf(char32_t ch) {
 }
 
 const GLYPHBITS* MadeUpGlyphs::Bits(HGLYPH hg) {
-    return hg < records_.size() ? reinterpret_cast<const GLYPHBITS*>(records_[hg].data())
-                                : nullptr;
+    return hg < records_.size() ? reinterpret_cast<const GLYPHBITS*>(records_[hg].data()) : nullptr;
 }
 
 LONG MadeUpGlyphs::Advance(HGLYPH hg) {

@@ -13,8 +13,8 @@ std::vector<RECTL> ClipShape(const std::vector<RECTL>& shape, CLIPOBJ* pco, SIZE
     const std::vector<RECTL> region = ClipRegion(pco, surface);
     for (const RECTL& c : region) {
         for (const RECTL& s : shape) {
-            RECTL r{std::max(c.left, s.left), std::max(c.top, s.top),
-                    std::min(c.right, s.right), std::min(c.bottom, s.bottom)};
+            RECTL r{std::max(c.left, s.left), std::max(c.top, s.top), std::min(c.right, s.right),
+                    std::min(c.bottom, s.bottom)};
             if (r.left < r.right && r.top < r.bottom) {
                 out.push_back(r);
             }
@@ -23,8 +23,8 @@ std::vector<RECTL> ClipShape(const std::vector<RECTL>& shape, CLIPOBJ* pco, SIZE
     return out;
 }
 
-BOOL PaintRegion(SURFOBJ* pso, const std::vector<RECTL>& rects, BRUSHOBJ* pbo,
-                 POINTL* pptlBrushOrg, MIX mix) {
+BOOL PaintRegion(SURFOBJ* pso, const std::vector<RECTL>& rects, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                 MIX mix) {
     if (pso == nullptr) {
         return FALSE;
     }

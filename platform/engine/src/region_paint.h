@@ -15,7 +15,7 @@ PFN DeviceFunction(HDEV hdev, ULONG index);
 std::vector<RECTL> ClipShape(const std::vector<RECTL>& shape, CLIPOBJ* pco, SIZEL surface);
 // Paints the rectangles (already clipped) with the brush and mix; TRUE when
 // there is nothing to paint.
-BOOL PaintRegion(SURFOBJ* pso, const std::vector<RECTL>& rects, BRUSHOBJ* pbo,
-                 POINTL* pptlBrushOrg, MIX mix);
+BOOL PaintRegion(SURFOBJ* pso, const std::vector<RECTL>& rects, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                 MIX mix);
 
 } // namespace tsengine::detail

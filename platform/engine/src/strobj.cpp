@@ -79,7 +79,8 @@ const std::vector<GLYPHPOS>& Text::Positions() const {
 std::vector<RECTL> Text::Underline() const {
     GlyphSource& source = impl_->font->Source();
     LONG top = impl_->origin.y + source.UnderlineOffset();
-    return {RECTL{impl_->origin.x, top, impl_->end, top + std::max<LONG>(source.UnderlineThickness(), 1)},
+    return {RECTL{impl_->origin.x, top, impl_->end,
+                  top + std::max<LONG>(source.UnderlineThickness(), 1)},
             RECTL{0, 0, 0, 0}};
 }
 

@@ -120,8 +120,8 @@ std::vector<Polygon> WidenFigures(const std::vector<Figure>& figures, double wid
             }
         }
         bool closed = f.closed && pts.size() > 2;
-        if (closed && std::hypot(pts.front().x - pts.back().x, pts.front().y - pts.back().y) <
-                          1e-9) {
+        if (closed &&
+            std::hypot(pts.front().x - pts.back().x, pts.front().y - pts.back().y) < 1e-9) {
             pts.pop_back();
         }
         if (pts.size() == 1) {
@@ -157,8 +157,8 @@ std::vector<Polygon> WidenFigures(const std::vector<Figure>& figures, double wid
 void PixelLine(LONG x0, LONG y0, LONG x1, LONG y1, const RECTL& limit, std::vector<RECTL>* out) {
     // Step i of the major axis a has the minor coordinate b0 + round(i * db / da);
     // only the steps whose pixel can lie within the limit are walked.
-    const bool xMajor = std::llabs(static_cast<LONGLONG>(x1) - x0) >=
-                        std::llabs(static_cast<LONGLONG>(y1) - y0);
+    const bool xMajor =
+        std::llabs(static_cast<LONGLONG>(x1) - x0) >= std::llabs(static_cast<LONGLONG>(y1) - y0);
     const LONG a0 = xMajor ? x0 : y0, a1 = xMajor ? x1 : y1;
     const LONG b0 = xMajor ? y0 : x0, b1 = xMajor ? y1 : x1;
     const LONGLONG da = std::llabs(static_cast<LONGLONG>(a1) - a0);

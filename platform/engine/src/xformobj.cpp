@@ -51,8 +51,8 @@ extern "C" ULONG APIENTRY XFORMOBJ_iGetXform(XFORMOBJ* pxo, XFORML* pxform) {
 }
 
 // Points are POINTL in and out; the inverse applies the inverse matrix.
-extern "C" BOOL APIENTRY XFORMOBJ_bApplyXform(XFORMOBJ* pxo, ULONG iMode, ULONG cPoints,
-                                              PVOID pvIn, PVOID pvOut) {
+extern "C" BOOL APIENTRY XFORMOBJ_bApplyXform(XFORMOBJ* pxo, ULONG iMode, ULONG cPoints, PVOID pvIn,
+                                              PVOID pvOut) {
     if (pvIn == nullptr || pvOut == nullptr || (iMode != XF_LTOL && iMode != XF_INV_LTOL)) {
         return FALSE;
     }
