@@ -137,6 +137,51 @@ TEST(EngineFills, FillIsCutAtAComplexClip) {
     EXPECT_FALSE(c.Black(35, 5));
 }
 
+// EngLineTo leaves the last pixel out; a line far longer than the page is
+// cut to it and keeps the pixels the page shows of the whole line.
+TEST(EngineFills, LineToAndItsCutToThePage) {
+    struct {
+        LONG x0, y0, x1, y1;
+        std::vector<std::pair<LONG, LONG>> some;
+        size_t count;
+    } cases[] = {
+        {2, 3, 9, 3, {{2, 3}, {8, 3}}, 7},
+        {5, 1, 1, 5, {{5, 1}, {4, 2}, {2, 4}}, 4},
+        // y = x / 4 + 3 through the page from far outside it.
+        {-400000000, -99999997, 400000000, 100000003, {{0, 3}, {4, 4}, {39, 13}}, 40},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.x0);
+        Canvas canvas;
+        ASSERT_TRUE(EngLineTo(canvas.bitmap.so(), canvas.all.get(), canvas.black.get(), c.x0, c.y0,
+                              c.x1, c.y1, nullptr, 0x0D0D));
+        for (auto [x, y] : c.some) {
+            EXPECT_TRUE(canvas.Black(x, y)) << x << "," << y;
+        }
+        EXPECT_EQ(canvas.Count(), c.count);
+    }
+}
+
+TEST(EngineFills, StrokeAndFillDrawsTheFillThenTheOutline) {
+    Canvas c;
+    tsengine::Brush white(0xFFFFFF);
+    for (LONG y = 0; y < 20; ++y) {
+        for (LONG x = 0; x < 40; ++x) {
+            c.bitmap.SetPixel(x, y, 0);
+        }
+    }
+    auto box = tsengine::Path::Polyline({{4, 4}, {14, 4}, {14, 12}, {4, 12}}, true);
+    LINEATTRS thin{};
+    thin.elWidth.l = 1;
+    ASSERT_TRUE(EngStrokeAndFillPath(c.bitmap.so(), box->get(), c.all.get(), nullptr, c.black.get(),
+                                     &thin, white.get(), nullptr, 0x0D0D, FP_ALTERNATEMODE));
+    EXPECT_FALSE(c.Black(8, 8)); // filled white
+    EXPECT_TRUE(c.Black(8, 4));  // the outline in black over the fill
+    EXPECT_TRUE(c.Black(4, 8));
+    EXPECT_TRUE(c.Black(8, 12)); // the outline's bottom edge, outside the fill
+    EXPECT_TRUE(c.Black(20, 8)); // untouched
+}
+
 tsengine::GlyphImage Bar(LONG cx, LONG cy, LONG advance) {
     tsengine::GlyphImage g;
     g.origin = POINTL{1, -cy};
