@@ -277,6 +277,37 @@ TEST(Dashes, ClippedWalkKeepsThePixelsAndDashesOfTheWholeWalk) {
     }
 }
 
+// Once a slanted line has set the stroke stepping dashes by pixels, each
+// later line, straight ones included, goes on from the length drawn before.
+TEST(Dashes, PatternRunsOnAcrossTheLinesOfAStroke) {
+    LinePage page(64, 32, 300);
+    std::vector<FLOAT_LONG> style{{.l = 1}, {.l = 1}}; // 12 on, 12 off
+    LINEATTRS la = Cosmetic(0, &style);
+    const std::vector<POINTL> points{{0, 20}, {30, 5}, {50, 5}, {60, 15}};
+    auto path = tsengine::Path::Polyline(points);
+    ASSERT_TRUE(page.Stroke(path->get(), &la));
+    Pixels want;
+    LONG before = 0;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const POINTL a = points[i], b = points[i + 1];
+        auto on = [&](LONG x, LONG y) {
+            LONG d = before + std::max(std::abs(x - a.x), std::abs(y - a.y));
+            return d % 24 < 12;
+        };
+        if (a.y == b.y) {
+            for (LONG x = std::min(a.x, b.x); x < std::max(a.x, b.x); ++x) {
+                if (on(x, a.y)) {
+                    want.insert({x, a.y});
+                }
+            }
+        } else {
+            want.merge(Walk(a.x, a.y, b.x, b.y, on));
+        }
+        before += std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+    }
+    EXPECT_EQ(page.Black(), want);
+}
+
 // Dashed and solid lines through an L-shaped clip, as a picture.
 TEST(Dashes, GoldenPageThroughAComplexClip) {
     LinePage page(32, 12, 300);

@@ -65,6 +65,16 @@ void StepRange(LONG a0, LONG s, LONGLONG n, LONG lo, LONG hi, LONGLONG* first, L
     *end = std::min(*end, std::min(e, n));
 }
 
+// Once the stroke steps dashes by pixels, each line moves the count on by
+// its length, so the next line goes on where it ended. The count wraps; only
+// its low 16 bits place a dash.
+void AdvanceDashPixels(PDEV* pdev, LONGLONG length) {
+    if (pdev->ulFlags & PDEV_DASHPIXELS) {
+        pdev->line.iStylePixel = static_cast<LONG>(static_cast<ULONG>(pdev->line.iStylePixel) +
+                                                   static_cast<ULONG>(length));
+    }
+}
+
 BOOL Done(const PDEV* pdev) {
     return (pdev->ulFlags & PDEV_ABORT) ? FALSE : TRUE;
 }
@@ -97,6 +107,7 @@ BOOL StraightLine(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, bool horizontal, LO
         }
     }
     Flush(pdev, pso, pco, pbo, rop4);
+    AdvanceDashPixels(pdev, std::llabs(static_cast<LONGLONG>(to) - from));
     return Done(pdev);
 }
 
@@ -191,11 +202,7 @@ BOOL TSNTGDIDrawPixels(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x0, LONG 
         }
     }
     Flush(pdev, pso, pco, pbo, rop4);
-    if (pdev->ulFlags & PDEV_DASHPIXELS) {
-        // The counter wraps; only its low 16 bits place a dash.
-        line.iStylePixel =
-            static_cast<LONG>(static_cast<ULONG>(line.iStylePixel) + static_cast<ULONG>(da));
-    }
+    AdvanceDashPixels(pdev, da);
     return Done(pdev);
 }
 
