@@ -55,12 +55,31 @@ std::string Lower(std::string s) {
     return s;
 }
 
-std::mutex fcMutex;
+// The fontconfig state of the process, released at its end (so that leak
+// checks see nothing left).
+struct FontConfig {
+    std::mutex mutex;
+    FcConfig* config = nullptr;
+    FontConfig() { config = FcInitLoadConfigAndFonts(); }
+    ~FontConfig() {
+        if (config != nullptr) {
+            FcConfigDestroy(config);
+            FcFini();
+        }
+    }
+};
 
-// The file fontconfig picks for a family; empty when it names another family.
+FontConfig& Fc() {
+    static FontConfig fc;
+    return fc;
+}
+
+// The file fontconfig picks for a family; with exact, empty when it names
+// another family.
 std::string Match(const std::string& family, bool bold, bool italic, bool exact) {
-    std::lock_guard lock(fcMutex);
-    if (!FcInit()) {
+    FontConfig& fc = Fc();
+    std::lock_guard lock(fc.mutex);
+    if (fc.config == nullptr) {
         return {};
     }
     FcPattern* pattern = FcPatternCreate();
@@ -68,10 +87,10 @@ std::string Match(const std::string& family, bool bold, bool italic, bool exact)
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(fc.config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(fc.config, pattern, &result);
     std::string file;
     if (match != nullptr) {
         FcChar8* path = nullptr;
