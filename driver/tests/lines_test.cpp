@@ -170,6 +170,27 @@ TEST(Lines, TheFiftyFirstPixelFlushesTheFirstBatch) {
     EXPECT_EQ(page.Black().size(), 51u);
 }
 
+// A pattern brush paints the line's pixels through DrvBitBlt: only line
+// pixels, black where the hatch is, white elsewhere.
+TEST(Lines, PatternBrushLinesKeepToTheLine) {
+    LinePage page(64, 32);
+    std::fill(page.bits().begin(), page.bits().end(), 0x00); // all black
+    tsengine::Brush hatch(tsengine::HS_CROSS, 0x000000, 0xFFFFFF, DrvRealizeBrush, page.so());
+    ASSERT_TRUE(DrvLineTo(page.so(), page.trivial(), hatch.get(), 3, 2, 60, 29, nullptr, kCopyPen));
+    const Pixels line = Walk(3, 2, 60, 29, [](LONG, LONG) { return true; });
+    size_t white = 0;
+    for (LONG y = 0; y < 32; ++y) {
+        for (LONG x = 0; x < 64; ++x) {
+            if (page.White(x, y)) {
+                EXPECT_TRUE(line.count({x, y})) << x << "," << y;
+                ++white;
+            }
+        }
+    }
+    EXPECT_GT(white, 0u);
+    EXPECT_LT(white, line.size());
+}
+
 // The columns of row 1 drawn by a horizontal stroke from x 0 to 200.
 std::string DashRow(LINEATTRS la, short dpi = 600) {
     LinePage page(256, 4, dpi);
