@@ -1,6 +1,7 @@
 // Cosmetic lines, dashes, boxes and Bezier curves drawn by the driver, and
 // wide pens and path fills that the driver refuses and the engine draws
 // through the driver's own fills.
+#include "driver_fixture.h"
 #include "lines_text.h"
 #include "raster_fixture.h"
 #include "rop2_pens.h"
@@ -550,6 +551,48 @@ TEST(Paths, AbortedDocumentDrawsNothing) {
                              FP_WINDINGMODE));
     EXPECT_FALSE(EngLineTo(page.so(), page.trivial(), black.get(), 1, 1, 40, 9, nullptr, kCopyPen));
     EXPECT_TRUE(page.Black().empty());
+}
+
+} // namespace
+
+namespace {
+
+using EnabledDevice = DriverRoot;
+
+// An enabled device's surface hooks the driver's fills, and the engine
+// caller tells the engine the driver's entry points: a path the driver
+// refuses is filled by the engine through the driver's pens.
+TEST_F(EnabledDevice, EngineFillsThroughTheDriversPens) {
+    auto device = Enable();
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(device->EnableSurface(), nullptr);
+    SURFOBJ* pso = EngLockSurface(device->Surface());
+    ASSERT_NE(pso, nullptr);
+    pso->dhpdev = device->Pdev(); // as the engine hands the surface to a drawing call
+    PDEV* pdev = Pdev(*device);
+    std::fill(pdev->pjPageBits, pdev->pjPageBits + pdev->cjPageBits, 0xFF); // a fresh page
+    auto box = tsengine::Path::Polyline({{100, 100}, {164, 100}, {164, 132}, {100, 132}}, true);
+    tsengine::Clip all(pso->sizlBitmap);
+    tsengine::Brush black(0);
+    ASSERT_FALSE(
+        DrvFillPath(pso, box->get(), all.get(), black.get(), nullptr, kCopyPen, FP_ALTERNATEMODE));
+    RasterSpy spy;
+    ASSERT_TRUE(
+        EngFillPath(pso, box->get(), all.get(), black.get(), nullptr, kCopyPen, FP_ALTERNATEMODE));
+    EXPECT_FALSE(spy.events.empty());
+    auto white = [&](LONG x, LONG y) {
+        return (pdev->pjPageBits[y * pdev->lDelta + x / 8] >> (7 - x % 8)) & 1;
+    };
+    size_t blackInside = 0;
+    for (LONG y = 100; y < 132; ++y) {
+        for (LONG x = 100; x < 164; ++x) {
+            blackInside += white(x, y) ? 0 : 1;
+        }
+    }
+    EXPECT_GT(blackInside, 64u * 32 * 9 / 10); // black's fill has a few white pixels
+    EXPECT_TRUE(white(99, 110));
+    EXPECT_TRUE(white(164, 110));
+    EXPECT_TRUE(white(120, 132));
 }
 
 } // namespace
