@@ -378,14 +378,10 @@ TEST(Paths, AClosedBoxIsItsFourEdges) {
 }
 
 TEST(Paths, AFlatCurveIsItsControlPolygon) {
-    tsengine::Path curve;
-    curve.MoveTo({tsengine::ToFix(10), tsengine::ToFix(10)})
-        .BezierTo({tsengine::ToFix(12), tsengine::ToFix(11)},
-                  {tsengine::ToFix(14), tsengine::ToFix(9)},
-                  {tsengine::ToFix(16), tsengine::ToFix(11)});
+    auto curve = tsengine::Path::Bezier({{10, 10}, {12, 11}, {14, 9}, {16, 11}});
     LinePage page;
     LINEATTRS thin = Cosmetic();
-    ASSERT_TRUE(page.Stroke(curve.get(), &thin));
+    ASSERT_TRUE(page.Stroke(curve->get(), &thin));
     LinePage legs;
     legs.Line(10, 10, 12, 11);
     legs.Line(12, 11, 14, 9);

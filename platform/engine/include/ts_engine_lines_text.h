@@ -39,6 +39,10 @@ class Path {
     // A polyline in pixels, closed or open.
     static std::unique_ptr<Path> Polyline(const std::vector<POINTL>& pixels, bool closed = false,
                                           ULONG batchPoints = 64);
+    // Bezier curves in pixels: the start, then three points a curve (points
+    // past the last whole curve are ignored).
+    static std::unique_ptr<Path> Bezier(const std::vector<POINTL>& pixels, bool closed = false,
+                                        ULONG batchPoints = 64);
 
     PATHOBJ* get() const;
 

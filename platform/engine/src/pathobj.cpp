@@ -114,6 +114,22 @@ std::unique_ptr<Path> Path::Polyline(const std::vector<POINTL>& pixels, bool clo
     return path;
 }
 
+std::unique_ptr<Path> Path::Bezier(const std::vector<POINTL>& pixels, bool closed,
+                                   ULONG batchPoints) {
+    auto path = std::make_unique<Path>(batchPoints);
+    auto fix = [](POINTL p) { return POINTFIX{ToFix(p.x), ToFix(p.y)}; };
+    if (!pixels.empty()) {
+        path->MoveTo(fix(pixels[0]));
+    }
+    for (size_t i = 1; i + 2 < pixels.size(); i += 3) {
+        path->BezierTo(fix(pixels[i]), fix(pixels[i + 1]), fix(pixels[i + 2]));
+    }
+    if (closed) {
+        path->Close();
+    }
+    return path;
+}
+
 PATHOBJ* Path::get() const {
     return &impl_->po;
 }
