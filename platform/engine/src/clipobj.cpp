@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <mutex>
-#include <map>
 
 namespace tsengine {
 
