@@ -44,6 +44,11 @@ BOOL bDoClippingRegion(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
                        XLATEOBJ* pxlo, RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask,
                        BRUSHOBJ* pbo, POINTL* pptlBrush, ULONG rop4, ClipFill* outcome = nullptr);
 
+// A brush fill of prcl (or of the waiting batch): DrvBitBlt for a pattern
+// brush, MyPatBlt for a solid one.
+BOOL PaintWithBrush(SURFOBJ* pso, CLIPOBJ* pco, RECTL* prcl, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                    ULONG rop4);
+
 // The realized brush of a pattern brush (pvRbrush, or realized now).
 RBRUSH* RealizedBrush(BRUSHOBJ* pbo);
 

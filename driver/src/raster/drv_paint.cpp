@@ -13,8 +13,12 @@ namespace {
 constexpr ULONG kPaintEnumBytes = sizeof(ULONG) + 49 * sizeof(RECTL);
 static_assert(kPaintEnumBytes == 788 && kPaintEnumBytes <= sizeof(BATCHRECTS));
 
-BOOL Draw(SURFOBJ* pso, CLIPOBJ* pco, RECTL* prcl, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
-          ULONG rop4) {
+} // namespace
+
+namespace tsgdi {
+
+BOOL PaintWithBrush(SURFOBJ* pso, CLIPOBJ* pco, RECTL* prcl, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                    ULONG rop4) {
     if (pbo != nullptr && pbo->iSolidColor == 0xFFFFFFFF) {
         return DrvBitBlt(pso, nullptr, nullptr, pco, nullptr, prcl, nullptr, nullptr, pbo,
                          pptlBrushOrg, rop4);
@@ -23,7 +27,7 @@ BOOL Draw(SURFOBJ* pso, CLIPOBJ* pco, RECTL* prcl, BRUSHOBJ* pbo, POINTL* pptlBr
                     rop4, nullptr, FALSE);
 }
 
-} // namespace
+} // namespace tsgdi
 
 extern "C" BOOL APIENTRY DrvPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
                                   MIX mix) {
@@ -51,7 +55,7 @@ extern "C" BOOL APIENTRY DrvPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POI
                 pdev->batch.c = 49;
             }
             pdev->ulFlags |= PDEV_BATCH | PDEV_INPAINT;
-            r = Draw(pso, pco, nullptr, pbo, pptlBrushOrg, rop4);
+            r = PaintWithBrush(pso, pco, nullptr, pbo, pptlBrushOrg, rop4);
             pdev->ulFlags &= ~(PDEV_BATCH | PDEV_INPAINT);
             pdev->batch.c = 0;
         } while (more && !(pdev->ulFlags & PDEV_ABORT));
@@ -60,7 +64,7 @@ extern "C" BOOL APIENTRY DrvPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POI
     // Without a clip object the page is the region.
     RECTL bounds = pco != nullptr ? pco->rclBounds : RECTL{0, 0, pdev->cxPage, pdev->cyPage};
     pdev->ulFlags |= PDEV_INPAINT;
-    BOOL r = Draw(pso, pco, &bounds, pbo, pptlBrushOrg, rop4);
+    BOOL r = PaintWithBrush(pso, pco, &bounds, pbo, pptlBrushOrg, rop4);
     pdev->ulFlags &= ~PDEV_INPAINT;
     return r;
 }

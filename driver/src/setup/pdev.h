@@ -59,6 +59,25 @@ struct BATCHRECTS {
     RECTL arcl[kBatchRects];
 };
 
+// The line attributes of one stroke (set by SetLineAttrs, released by
+// LineAttrs_Release) and the stack of pending Bezier curves.
+struct LINESTATE {
+    LONG lWidth;        // a geometric pen's width, only tested for zero
+    ULONG bStyled;      // a dash bitmap is active
+    USHORT cjStyle;     // bytes of the dash bitmap
+    USHORT cStyle;      // dash period in pixels
+    USHORT iStyleStart; // the bit at which the pattern starts
+    LONG xStyleOrigin, yStyleOrigin;
+    BYTE* pjStyle; // one bit a pixel, most significant first; 1 draws
+    LONG iStylePixel;
+};
+inline constexpr size_t kBezierPoints = 800;
+struct BEZIERSTACK {
+    USHORT usFlatness;
+    USHORT cPoints;
+    POINTL aptl[kBezierPoints];
+};
+
 struct CLIPLIST {
     BOOL bPresent;
     BOOL bPreClipped;
@@ -177,6 +196,8 @@ struct PDEV {
     ULONG aulCoverTrailer[3];
 
     BATCHRECTS batch;
+    LINESTATE line;
+    BEZIERSTACK bezier;
     CLIPLIST clip;
     ULONG iCaptureMode;
     GdiPageHeader pageHeader;

@@ -392,3 +392,5 @@ BOOL APIENTRY FLOATOBJ_LessThan(PFLOATOBJ pf, PFLOATOBJ pf1);
 
 // The engine objects of the drawing calls and the engine's own drawing.
 #include "winddi_objects.h"
+// Lines, paths and text.
+#include "winddi_lines_text.h"

@@ -1,6 +1,7 @@
 // The engine caller: binds a driver and runs a device's set-up through its DDI.
 #include "engine_paths.h"
 #include "ts_engine.h"
+#include "ts_engine_lines_text.h"
 
 #include <cstring>
 #include <dlfcn.h>
@@ -61,6 +62,20 @@ namespace {
     reinterpret_cast<const void*>(&FLOATOBJ_Equal),
     reinterpret_cast<const void*>(&FLOATOBJ_GreaterThan),
     reinterpret_cast<const void*>(&FLOATOBJ_LessThan),
+    reinterpret_cast<const void*>(&PATHOBJ_vEnumStart),
+    reinterpret_cast<const void*>(&PATHOBJ_bEnum),
+    reinterpret_cast<const void*>(&PATHOBJ_vGetBounds),
+    reinterpret_cast<const void*>(&XFORMOBJ_iGetXform),
+    reinterpret_cast<const void*>(&XFORMOBJ_bApplyXform),
+    reinterpret_cast<const void*>(&FONTOBJ_cGetGlyphs),
+    reinterpret_cast<const void*>(&FONTOBJ_pxoGetXform),
+    reinterpret_cast<const void*>(&STROBJ_vEnumStart),
+    reinterpret_cast<const void*>(&STROBJ_bEnum),
+    reinterpret_cast<const void*>(&EngStrokePath),
+    reinterpret_cast<const void*>(&EngFillPath),
+    reinterpret_cast<const void*>(&EngStrokeAndFillPath),
+    reinterpret_cast<const void*>(&EngLineTo),
+    reinterpret_cast<const void*>(&EngTextOut),
 };
 
 void SetError(std::string* error, std::string text) {
@@ -172,6 +187,7 @@ bool Device::Enable() {
         }
     }
     hdev_ = CreateDevice(driver_.Path(), setup_.dataFile);
+    SetDeviceFunctions(hdev_, driver_.Functions());
     std::u16string deviceName = setup_.deviceName;
     std::u16string port = setup_.port;
     dhpdev_ = enable(pdm, port.data(), HS_DDI_MAX, patterns_, sizeof gdiInfo_,

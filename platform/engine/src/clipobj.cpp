@@ -1,13 +1,12 @@
 // Clip objects: bounds, rectangle enumeration and the region's path.
 #include "engine_objects.h"
 #include "object_registry.h"
+#include "path_internal.h"
 #include "ts_engine_draw.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <mutex>
-#include <map>
 
 namespace tsengine {
 
@@ -26,17 +25,6 @@ detail::ObjectRegistry<Clip::Impl>& Clips() {
 }
 
 std::atomic<ULONG> clipSerial{1};
-
-struct PathRecord {
-    PATHOBJ po{};
-    RECTFX bounds{};
-};
-
-std::mutex pathMutex;
-std::map<const PATHOBJ*, std::unique_ptr<PathRecord>>& Paths() {
-    static std::map<const PATHOBJ*, std::unique_ptr<PathRecord>> paths;
-    return paths;
-}
 
 bool Clamp(RECTL* r, SIZEL surface) {
     r->left = std::max<LONG>(r->left, 0);
@@ -114,11 +102,6 @@ const std::vector<RECTL>& Clip::Rects() const {
     return impl_->rects;
 }
 
-size_t LivePaths() {
-    std::lock_guard lock(pathMutex);
-    return Paths().size();
-}
-
 } // namespace tsengine
 
 using tsengine::Clip;
@@ -184,29 +167,14 @@ extern "C" PATHOBJ* APIENTRY CLIPOBJ_ppoGetPath(CLIPOBJ* pco) {
     if (impl == nullptr) {
         return nullptr;
     }
-    auto record = std::make_unique<tsengine::PathRecord>();
-    const RECTL& b = impl->co.rclBounds;
     // A path around the pixels: its last point lies on the last pixel.
-    record->bounds = RECTFX{b.left * 16, b.top * 16, (b.right - 1) * 16, (b.bottom - 1) * 16};
-    record->po.cCurves = static_cast<ULONG>(impl->rects.size());
-    PATHOBJ* ppo = &record->po;
-    std::lock_guard lock(tsengine::pathMutex);
-    tsengine::Paths()[ppo] = std::move(record);
-    return ppo;
-}
-
-extern "C" VOID APIENTRY PATHOBJ_vGetBounds(PATHOBJ* ppo, RECTFX* prectfx) {
-    if (prectfx == nullptr) {
-        return;
-    }
-    std::lock_guard lock(tsengine::pathMutex);
-    auto it = tsengine::Paths().find(ppo);
-    *prectfx = it != tsengine::Paths().end() ? it->second->bounds : RECTFX{0, 0, 0, 0};
-}
-
-extern "C" VOID APIENTRY EngDeletePath(PATHOBJ* ppo) {
-    std::lock_guard lock(tsengine::pathMutex);
-    tsengine::Paths().erase(ppo);
+    const RECTL& b = impl->co.rclBounds;
+    FIX l = b.left * 16, t = b.top * 16, r = (b.right - 1) * 16, btm = (b.bottom - 1) * 16;
+    tsengine::detail::Subpath box;
+    box.start = POINTFIX{l, t};
+    box.runs.push_back(tsengine::detail::PathRun{false, {{r, t}, {r, btm}, {l, btm}}});
+    box.closed = true;
+    return tsengine::detail::AdoptPath({box});
 }
 
 namespace tsengine {
