@@ -16,9 +16,9 @@ using namespace tsgdi;
 class SpoolFile : public PageRoadRoot {
   protected:
     // A spooled device (the job-control spool option) with these settings.
-    std::unique_ptr<tsengine::Device> SpooledDevice(
-        const std::function<void(PrivateDevmode&)>& more = {}, bool landscape = false,
-        short collatedCopies = 0) {
+    std::unique_ptr<tsengine::Device>
+    SpooledDevice(const std::function<void(PrivateDevmode&)>& more = {}, bool landscape = false,
+                  short collatedCopies = 0) {
         auto device = Enable(DevmodeBuilder()
                                  .Public([&](DEVMODEW& d) {
                                      d.dmOrientation = landscape ? 2 : 1;
@@ -147,15 +147,15 @@ TEST_F(SpoolFile, ThreePagesWithTwoCollatedCopies) {
     EXPECT_EQ(sent->job.jobSpooled, 1u);
     ASSERT_EQ(sent->file.size(), length); // the collation adds no bytes
     ExpectHeaderBytes(sent->file,
-                      {{0, 2, 6},         // pageCount
-                       {2, 2, 1},         // copies
-                       {8, 2, 1},         // resolutionCode: 600 dpi
-                       {16, 2, 2},        // method: LZRW (printer 68)
-                       {18, 2, 0},        // options: none on a direct port
-                       {20, 2, 3},        // headerForm
-                       {22, 4, 544},      // indexOffset
-                       {42, 2, 2},        // fixedWord44
-                       {44, 2, 1}},       // fixedWord46
+                      {{0, 2, 6},    // pageCount
+                       {2, 2, 1},    // copies
+                       {8, 2, 1},    // resolutionCode: 600 dpi
+                       {16, 2, 2},   // method: LZRW (printer 68)
+                       {18, 2, 0},   // options: none on a direct port
+                       {20, 2, 3},   // headerForm
+                       {22, 4, 544}, // indexOffset
+                       {42, 2, 2},   // fixedWord44
+                       {44, 2, 1}},  // fixedWord46
                       "Spooled");
     EXPECT_EQ(At<uint32_t>(sent->file, GDI_INDEX_OFFSET), 944u);
     for (ULONG j = 0; j < 3; ++j) {
@@ -239,17 +239,17 @@ TEST_F(SpoolFile, LandscapeTwoSidedHeader) {
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->job.jobTwoSided, 2u);
     ExpectHeaderBytes(sent->file,
-                      {{0, 2, 2},          // pageCount
-                       {2, 2, 1},          // copies
-                       {4, 2, 0xFF06},     // twoSidedLayout: 2 + 4, guide pages
-                       {6, 2, 1},          // sideOrder
-                       {8, 2, 1},          // resolutionCode
-                       {16, 2, 2},         // method
-                       {18, 2, 0x4008},    // options: spool option, guide pages
-                       {20, 2, 3},         // headerForm
-                       {22, 4, 544},       // indexOffset
-                       {42, 2, 2},         // fixedWord44
-                       {44, 2, 1}},        // fixedWord46
+                      {{0, 2, 2},       // pageCount
+                       {2, 2, 1},       // copies
+                       {4, 2, 0xFF06},  // twoSidedLayout: 2 + 4, guide pages
+                       {6, 2, 1},       // sideOrder
+                       {8, 2, 1},       // resolutionCode
+                       {16, 2, 2},      // method
+                       {18, 2, 0x4008}, // options: spool option, guide pages
+                       {20, 2, 3},      // headerForm
+                       {22, 4, 544},    // indexOffset
+                       {42, 2, 2},      // fixedWord44
+                       {44, 2, 1}},     // fixedWord46
                       "Spooled");
 }
 

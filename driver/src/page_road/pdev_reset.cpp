@@ -28,8 +28,8 @@ bool LayoutChanged(const PDEV* o, const PDEV* n) {
     const PrivateDevmode& a = o->dmPrivate;
     const PrivateDevmode& b = n->dmPrivate;
     return a.CurrentBin.printerSourceCode != b.CurrentBin.printerSourceCode ||
-           a.bLsOrientation != b.bLsOrientation || a.CurrentPaper.paperId != b.CurrentPaper.paperId ||
-           a.wNup != b.wNup;
+           a.bLsOrientation != b.bLsOrientation ||
+           a.CurrentPaper.paperId != b.CurrentPaper.paperId || a.wNup != b.wNup;
 }
 
 // The new record takes a temporary file of the old one over: its own file

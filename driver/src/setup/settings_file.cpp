@@ -344,8 +344,8 @@ void RemoveTempFiles(PDEV* pdev) {
         ULONG bit;
         const WCHAR* path;
     } files[] = {
-        {TEMP_SPOOL, pdev->wchSpoolFile},   {TEMP_NUP, pdev->wchNupFile},
-        {TEMP_ROTATE, pdev->wchRotateFile}, {TEMP_PAGE, pdev->wchPageFile},
+        {TEMP_SPOOL, pdev->wchSpoolFile},       {TEMP_NUP, pdev->wchNupFile},
+        {TEMP_ROTATE, pdev->wchRotateFile},     {TEMP_PAGE, pdev->wchPageFile},
         {TEMP_COMPRESS, pdev->wchCompressFile},
     };
     for (const auto& f : files) {

@@ -1,6 +1,5 @@
-// The output of an N-up sheet: read back from the sheet file in page-sized
-// chunks, each merged with the overlay and compressed, then emitted as one
-// page of the job.
+// The output of an N-up sheet: merged with the overlay in page-sized chunks,
+// compressed, then emitted as one page of the job.
 #include "nup_sheet.h"
 
 #include "compress.h"
@@ -14,16 +13,6 @@
 namespace tsgdi {
 
 namespace {
-
-ULONG CeilDiv(ULONG a, ULONG b) {
-    return b == 0 ? 0 : (a + b - 1) / b;
-}
-
-// Bytes of the page bitmap as allocated (4-up doubles one side).
-ULONGLONG BitmapBytes(const PDEV* pdev) {
-    return static_cast<ULONGLONG>(pdev->cxBitmap) * pdev->cBitsPerPel / 8 *
-           static_cast<ULONGLONG>(pdev->cyBitmap);
-}
 
 // Sets the line geometry of the sheet; the sheet's length in lines.
 ULONG SheetGeometry(PDEV* pdev) {
@@ -68,54 +57,43 @@ LONG GDILayoutStartPrint(PDEV* pdev) {
     GdiPageDirEntry& entry = pdev->pageDir.entry[slot - 1];
     entry.lineCount = 0;
     const ULONG cjLine = pdev->cjLine > 0 ? static_cast<ULONG>(pdev->cjLine) : 0;
-    // A chunk never passes the page bitmap: at most as many whole lines as it holds.
-    const ULONG bitmapLines =
-        cjLine == 0 ? 0 : static_cast<ULONG>(std::min<ULONGLONG>(BitmapBytes(pdev) / cjLine,
-                                                                 0x7FFFFFFF));
-    ULONG chunkLines = std::min(static_cast<ULONG>(std::max<LONG>(pdev->cLines, 0)), bitmapLines);
-    if (cjLine == 0 || cjLine > 0xFFFF || chunkLines == 0 || length == 0) {
+    const ULONG chunkLines = static_cast<ULONG>(std::max<LONG>(pdev->cLines, 0));
+    // The sheet's lines as far as the sheet file holds them.
+    const ULONG lines = cjLine == 0 ? 0 : std::min(length, pdev->cjNupFile / cjLine);
+    if (cjLine == 0 || cjLine > 0xFFFF || chunkLines == 0 || lines == 0 ||
+        pdev->pjOutBuffer == nullptr) {
         CloseNupSheetFile(pdev);
         return 0;
     }
     entry.bytesPerLine = static_cast<uint16_t>(cjLine);
-    pdev->pjBand = pdev->pjPageBits;
-    pdev->pjCompressSrc = pdev->pjPageBits;
-    pdev->pjCompressDst = pdev->pjOutBuffer != nullptr ? pdev->pjOutBuffer + kHeadArea : nullptr;
-    pdev->squz.cjCompressOut = 0;
-    pdev->cjPageData = 0;
 
-    const ULONG chunks = CeilDiv(length, chunkLines);
-    const BYTE* seed = nullptr;
-    std::memset(pdev->pjPageBits, 0, pdev->cjPageBits);
-    for (ULONG k = 0; k < chunks; ++k) {
-        ULONG lines = chunkLines;
-        if (k + 1 == chunks) {
-            std::memset(pdev->pjPageBits, 0, pdev->cjPageBits);
-            lines = length - k * chunkLines;
-        }
-        // Cut so as not to pass the end of the sheet file.
-        const ULONG room = pdev->cjNupFile > pdev->ulNupOffset ? pdev->cjNupFile - pdev->ulNupOffset
-                                                               : 0;
-        lines = std::min(lines, room / cjLine);
-        if (lines == 0) {
-            break;
-        }
-        const ULONG size = lines * cjLine;
-        std::memcpy(pdev->pjPageBits, pdev->pjNupView + pdev->ulNupOffset, size);
-        pdev->cLines = static_cast<LONG>(lines);
-        pdev->squz.cjCompressIn = size;
+    // The overlay goes onto the sheet chunk by chunk, a page's lines at a
+    // time, its lines following on from chunk to chunk.
+    BYTE* const pageBits = pdev->pjPageBits;
+    for (ULONG first = 0; first < lines; first += chunkLines) {
+        pdev->pjPageBits = pdev->pjNupView + static_cast<size_t>(first) * cjLine;
+        pdev->cLines = static_cast<LONG>(std::min(chunkLines, lines - first));
         Overlay1Band(pdev);
-        if (CompressData(pdev, seed) != 1) {
-            CloseNupSheetFile(pdev);
-            return 0;
-        }
-        entry.lineCount = static_cast<uint16_t>(entry.lineCount + lines);
-        pdev->ulNupOffset += size;
-        // The next chunk's rows are coded against this chunk's last row, as it
-        // stands in the sheet.
-        seed = pdev->pjNupView + pdev->ulNupOffset - cjLine;
     }
-    LONG r = seed != nullptr ? CompressTrailer(pdev, entry, seed) : 0;
+    pdev->pjPageBits = pageBits;
+    pdev->ulNupOffset = lines * cjLine;
+
+    // The sheet lies whole in its file: it is compressed as one stream, the
+    // way a page is, so the stream never restarts inside it.
+    pdev->pjBand = pdev->pjNupView;
+    pdev->pjCompressSrc = pdev->pjNupView;
+    pdev->pjCompressDst = pdev->pjOutBuffer + kHeadArea;
+    pdev->squz.cjCompressOut = 0;
+    pdev->squz.cjCompressIn = lines * cjLine;
+    pdev->cjPageData = 0;
+    pdev->cLines = static_cast<LONG>(lines);
+    LONG r = CompressData(pdev);
+    if (r == 1) {
+        entry.lineCount = static_cast<uint16_t>(lines);
+        const BYTE* lastRow = pdev->pjNupView + static_cast<size_t>(lines - 1) * cjLine;
+        r = lines > static_cast<ULONG>(kTrailerLines) ? CompressTrailer(pdev, entry, lastRow) : 0;
+    }
+    pdev->pjBand = pageBits;
     CloseNupSheetFile(pdev);
     if (r != 1) {
         return 0;

@@ -56,9 +56,9 @@ bool TurnedLines(PDEV* pdev, ULONG* n) {
 } // namespace
 
 BOOL PrepareNupSheet(PDEV* pdev) {
-    const ULONGLONG sheet = static_cast<ULONGLONG>(pdev->cxSheet) * pdev->cySheet *
-                                pdev->cBitsPerPel / 8 +
-                            kNupFileSlack;
+    const ULONGLONG sheet =
+        static_cast<ULONGLONG>(pdev->cxSheet) * pdev->cySheet * pdev->cBitsPerPel / 8 +
+        kNupFileSlack;
     if (pdev->cxSheet <= 0 || pdev->cySheet <= 0 || sheet > 0xFFFFFFFFull) {
         return FALSE;
     }
