@@ -179,17 +179,16 @@ TEST_F(DriverDevmodeTest, ToneMapFromTheMapsOrIdentity) {
         {"no maps", 1, false, false, 0, 100, 255},
     };
     for (const Case& c : cases) {
-        auto device = Enable(DevmodeBuilder()
-                                 .Private([&](PrivateDevmode& p) {
-                                     for (int i = 0; i < 256; ++i) {
-                                         p.ContrastMap[i] =
-                                             c.contrast ? static_cast<BYTE>(255 - i) : 0;
-                                         p.BrightnessMap[i] =
-                                             c.brightness ? static_cast<BYTE>(i / 2) : 0;
-                                     }
-                                     p.CurrentPaper.defaultFlag = c.defaultFlag;
-                                 })
-                                 .Bytes());
+        auto device =
+            Enable(DevmodeBuilder()
+                       .Private([&](PrivateDevmode& p) {
+                           for (int i = 0; i < 256; ++i) {
+                               p.ContrastMap[i] = c.contrast ? static_cast<BYTE>(255 - i) : 0;
+                               p.BrightnessMap[i] = c.brightness ? static_cast<BYTE>(i / 2) : 0;
+                           }
+                           p.CurrentPaper.defaultFlag = c.defaultFlag;
+                       })
+                       .Bytes());
         ASSERT_NE(device, nullptr) << c.name;
         const BYTE* map = Pdev(*device)->ajToneMap;
         EXPECT_EQ(map[0], c.at0) << c.name;
