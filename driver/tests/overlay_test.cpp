@@ -1,5 +1,6 @@
 // The overlay merge: the converters of every resolution pair on small lines
 // checked pixel by pixel, and overlay files through the DDI, sound and damaged.
+#include "one_page_gdi_file.h"
 #include "overlay_merge.h"
 #include "page_road_fixture.h"
 
@@ -180,40 +181,20 @@ TEST_F(OverlayMerge, NoConverterNoMerge) {
     pdev->pjPageBits = nullptr;
 }
 
-// An overlay GDI file of `lines` lines of bpl bytes, LZRW, 600 dpi.
-Bits OverlayFile(uint16_t bpl, uint16_t lines, bool packed, uint8_t pattern = 0xA5) {
+// An overlay GDI file of `lines` lines of bpl bytes, LZRW, 600 dpi: line y
+// holds 0xA5 at byte y % bpl.
+Bits OverlayFile(uint16_t bpl, uint16_t lines, bool packed) {
     Bits raw(static_cast<size_t>(bpl) * lines, 0);
     for (size_t y = 0; y < lines; ++y) {
-        raw[y * bpl + y % bpl] = pattern;
+        raw[y * bpl + y % bpl] = 0xA5;
     }
     auto st = std::make_unique<lzrw::CompressState>();
     lzrw::ResetCompressor(*st);
     Bits data(lzrw::CompressBound(raw.size()));
     data.resize(lzrw::Compress(*st, raw, data).written);
-    GdiPageHeader h{};
-    std::memcpy(h.magic, GDI_MAGIC_NT, 4);
-    h.pageCount = 1;
-    h.copies = 1;
-    h.resolutionCode = GDI_RES_600;
-    h.method = GDI_METHOD_LZRW;
-    h.headerForm = GDI_HEADER_FORM_NT;
-    h.indexOffset = GDI_INDEX_OFFSET;
-    Bits file(GDI_FIRST_PAGE_DATA_OFFSET, 0);
-    if (packed) {
-        const GdiPageHeader95 p = ConvertToWin95Header(h);
-        std::memcpy(file.data(), &p, sizeof p);
-    } else {
-        std::memcpy(file.data(), &h, sizeof h);
-    }
-    const uint32_t block = GDI_FIRST_BLOCK_OFFSET;
-    std::memcpy(file.data() + GDI_INDEX_OFFSET, &block, 4);
-    GdiPageDirEntry e{};
-    e.dataLength = static_cast<uint32_t>(data.size());
-    e.dataOffset = GDI_FIRST_PAGE_DATA_OFFSET;
-    e.bytesPerLine = bpl;
-    e.lineCount = lines;
-    std::memcpy(file.data() + GDI_FIRST_BLOCK_OFFSET, &e, sizeof e);
-    file.insert(file.end(), data.begin(), data.end());
+    Bits file = testsupport::OnePageFile(GDI_METHOD_LZRW, data, bpl, lines, packed);
+    const uint16_t res = GDI_RES_600;
+    std::memcpy(file.data() + (packed ? 8 : 12), &res, 2);
     return file;
 }
 

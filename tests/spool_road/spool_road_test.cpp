@@ -2,11 +2,11 @@
 // installed driver, stored by the port monitor, printed through the installed
 // library to the printer emulator daemon. Every page the printer writes is,
 // pixel for pixel, the page the driver composed.
+#include "driver_devmode.h"
 #include "installed_root.h"
 #include "job_file_pages.h"
 #include "png_bits.h"
 #include "printed_pages.h"
-#include "private_devmode.h"
 #include "sample_pages.h"
 #include "shell_command.h"
 #include "ts_engine.h"
@@ -34,28 +34,9 @@ using EndDocFn = BOOL(APIENTRY*)(SURFOBJ*, FLONG);
 
 // The settings a user's application hands the driver, edited per job.
 std::vector<BYTE> Settings(const std::function<void(DEVMODEW&, PrivateDevmode&)>& edit) {
-    DriverDevmode dm{};
+    DriverDevmode dm = testsupport::DefaultDriverDevmode();
     DEVMODEW& p = dm.dmPublic;
-    p.dmSpecVersion = PDM_SPEC_VERSION;
-    p.dmDriverVersion = PDM_DRIVER_VERSION;
-    p.dmSize = PDM_PUBLIC_SIZE;
-    p.dmDriverExtra = PDM_DRIVER_EXTRA;
-    p.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_PRINTQUALITY;
-    p.dmOrientation = DMORIENT_PORTRAIT;
-    p.dmPaperSize = DMPAPER_LETTER;
-    p.dmScale = 100;
-    p.dmCopies = 1;
-    p.dmPrintQuality = 600;
     PrivateDevmode& q = dm.dmPrivate;
-    q.wScale = 100;
-    q.wResolution = 600;
-    q.dwCopies = 1;
-    q.wNup = 1;
-    q.wBrightness = 50;
-    q.wContrast = 50;
-    q.dwPrinterType = 68;
-    q.dwPrivDATA = PDM_PRIVDATA_UI;
-    q.dwFlags = PDM_FLAG_THROUGH_UI;
     edit(p, q);
     std::vector<BYTE> bytes(sizeof dm);
     std::memcpy(bytes.data(), &dm, sizeof dm);

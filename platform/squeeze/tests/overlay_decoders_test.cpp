@@ -1,6 +1,6 @@
 #include "nqsquz.h"
 
-#include "gdi_builder.h"
+#include "one_page_gdi_file.h"
 #include "lzrw.h"
 #include "m9.h"
 
@@ -11,9 +11,9 @@
 
 namespace {
 
-using squeezetest::Bytes;
-using squeezetest::OnePageFile;
-using squeezetest::PatternLines;
+using testsupport::Bytes;
+using testsupport::OnePageFile;
+using testsupport::PatternLines;
 
 constexpr uint16_t kBpl = 40;
 constexpr uint16_t kLines = 12;
