@@ -2,6 +2,7 @@
 // checked pixel by pixel, and overlay files through the DDI, sound and damaged.
 #include "one_page_gdi_file.h"
 #include "overlay_merge.h"
+#include "squz.h"
 #include "page_road_fixture.h"
 
 #include <cstring>
@@ -254,6 +255,26 @@ class OverlayPages : public PageRoadRoot {
         }
         return true;
     }
+    // Merges overlay bytes held in a block of exactly their size onto the
+    // cleared page; whether anything was merged.
+    static bool MergeFromMemory(PDEV* pdev, const Bits& file, ULONG line) {
+        EXPECT_TRUE(LoadSquz(pdev));
+        EXPECT_NE(pdev->pfnSquz[3], nullptr);
+        auto bytes = std::make_unique<BYTE[]>(file.size());
+        std::memcpy(bytes.get(), file.data(), file.size());
+        pdev->pjOverlayView = bytes.get();
+        pdev->cjOverlayView = static_cast<ULONG>(file.size());
+        pdev->cjLine = static_cast<LONG>(line);
+        pdev->cLines = 60;
+        pdev->iPageNumber = 1;
+        pdev->ulFlags |= PDEV_OVERLAY_PENDING;
+        std::memset(pdev->pjPageBits, 0, pdev->cjPageBits);
+        Overlay1Band(pdev);
+        CloseOverlayFile(pdev);
+        return !std::all_of(pdev->pjPageBits, pdev->pjPageBits + pdev->cjPageBits,
+                            [](BYTE b) { return b == 0; });
+    }
+
     static bool Blank(const Bits& sheet) {
         return !sheet.empty() &&
                std::all_of(sheet.begin(), sheet.end(), [](uint8_t b) { return b == 0; });
@@ -334,7 +355,14 @@ TEST_F(OverlayPages, DamagedFilesMergeNothing) {
         ASSERT_EQ(pages.size(), 2u) << c.name;
         EXPECT_TRUE(Blank(pages[0])) << c.name;
         EXPECT_TRUE(Blank(pages[1])) << c.name;
+
+        // The same bytes in a block of exactly their size, so that the
+        // sanitizer sees any read past the end, merged through the library.
+        EXPECT_FALSE(MergeFromMemory(Pdev(*device), c.file, line)) << c.name;
     }
+    auto device = OverlayDevice(PDM_OPT_OVERLAY | PDM_OPT_OVERLAY_EVERY_PAGE, 0, 0);
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(MergeFromMemory(Pdev(*device), good, line)); // the sound file merges
 }
 
 // Only the file-name part of the setting is used, and a name that would lead
