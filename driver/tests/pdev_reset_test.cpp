@@ -17,6 +17,7 @@ class PdevReset : public PageRoadRoot {
         short paper = DMPAPER_LETTER;
         USHORT nup = 1;
         ULONG spool = 0;
+        short collatedCopies = 0;
     };
 
     std::unique_ptr<tsengine::Device> Open(const Settings& s) {
@@ -24,6 +25,11 @@ class PdevReset : public PageRoadRoot {
                           .Public([&](DEVMODEW& d) {
                               d.dmOrientation = s.landscape ? 2 : 1;
                               d.dmPaperSize = s.paper;
+                              if (s.collatedCopies > 0) {
+                                  d.dmFields |= DM_COLLATE;
+                                  d.dmCollate = DMCOLLATE_TRUE;
+                                  d.dmCopies = s.collatedCopies;
+                              }
                           })
                           .Private([&](PrivateDevmode& p) {
                               p.wNup = s.nup;
@@ -59,6 +65,7 @@ class PdevReset : public PageRoadRoot {
         ASSERT_TRUE(DrvResetPDEV(old->Pdev(), next_->Pdev()));
         afterReset_ = stream_.size();
         pagesAfterReset_ = Pdev(*next_)->iPageNumber;
+        sheetsAfterReset_ = Pdev(*next_)->cSheetsWritten;
         ASSERT_NE(next_->EnableSurface(), nullptr);
         old->Disable();
         SURFOBJ* npso = Surface(*next_);
@@ -87,6 +94,7 @@ class PdevReset : public PageRoadRoot {
     }
 
     std::unique_ptr<tsengine::Device> next_;
+    ULONG sheetsAfterReset_ = 0;
     size_t afterReset_ = 0;
     ULONG pagesAfterReset_ = 0;
 };
@@ -161,6 +169,38 @@ TEST_F(PdevReset, SpooledHalfSheetIsPrintedBeforeTheCarryOver) {
     Run({.nup = 2, .spool = 1}, 3, {.landscape = true, .nup = 2, .spool = 1}, 2);
     EXPECT_EQ(JobHeaders(), 1u);
     EXPECT_EQ(SpooledHeader().pageCount, 3); // two sheets, then one of the new layout
+}
+
+// A job spooled for its collated copies, with nothing of the layout changed,
+// still gets its job header at the end.
+TEST_F(PdevReset, CollatedJobKeepsItsJobHeader) {
+    Run({.collatedCopies = 2}, 2, {.collatedCopies = 2}, 1);
+    EXPECT_EQ(JobHeaders(), 1u);
+    const GdiPageHeader95 h = SpooledHeader();
+    EXPECT_EQ(h.pageCount, 6);
+    EXPECT_EQ(h.copies, 1);
+}
+
+// A direct 2-up job reset with the same layout while a sheet is half full:
+// the new record goes on filling that sheet and knows what was written.
+TEST_F(PdevReset, DirectHalfSheetContinuesInTheNewRecord) {
+    Run({.nup = 2}, 3, {.nup = 2}, 1);
+    EXPECT_EQ(pagesAfterReset_, 3u);
+    EXPECT_EQ(sheetsAfterReset_, 1u);
+    ParsedStream s = ParseDirectStream(stream_);
+    ASSERT_TRUE(s.whole);
+    EXPECT_EQ(JobHeaders(), 1u);
+    ASSERT_EQ(s.pages.size(), 2u);
+    const StreamPage& sheet = s.pages[1];
+    const GdiPageDirEntry& e = sheet.dir.entry[0];
+    auto bits = DecodePageData(sheet.header.method, sheet.data, e.bytesPerLine, e.lineCount);
+    ASSERT_TRUE(bits);
+    const size_t half = (e.lineCount - 4u) / 2 * e.bytesPerLine;
+    auto blank = [](auto from, auto to) {
+        return std::all_of(from, to, [](uint8_t b) { return b == 0; });
+    };
+    EXPECT_FALSE(blank(bits->begin(), bits->begin() + half));            // page 4
+    EXPECT_FALSE(blank(bits->begin() + half, bits->begin() + 2 * half)); // page 3
 }
 
 TEST_F(PdevReset, DirectOneUpJobWithEveryPageSentStartsAtZero) {

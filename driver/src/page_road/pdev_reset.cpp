@@ -16,7 +16,7 @@ namespace tsgdi {
 namespace {
 
 // The bits that describe the document rather than what a record owns.
-inline constexpr ULONG kDocumentBits = PDEV_INDOC | PDEV_NUP_SINGLE | PDEV_DUPLEX_BIN;
+inline constexpr ULONG kDocumentBits = PDEV_INDOC | PDEV_ABORT | PDEV_NUP_SINGLE | PDEV_DUPLEX_BIN;
 
 bool IsDirectJob(const PDEV* p) {
     const PrivateDevmode& priv = p->dmPrivate;
