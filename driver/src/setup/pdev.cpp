@@ -5,7 +5,11 @@
 #include "devmode.h"
 #include "file_layer.h"
 #include "geometry.h"
+#include "nup_sheet.h"
+#include "overlay_merge.h"
+#include "page_road.h"
 #include "settings_file.h"
+#include "spool_file.h"
 #include "squz.h"
 #include "string_utils.h"
 #include "tsgdi.h"
@@ -54,6 +58,14 @@ static_assert(GCAPS_BEZIERS + GCAPS_GEOMETRICWIDE + GCAPS_ALTERNATEFILL + GCAPS_
               0x20053F);
 
 void FreePdev(PDEV* pdev) {
+    // What a document that never ended still holds.
+    CloseNupSheetFile(pdev);
+    GDIDrvCloseSpoolFile(pdev);
+    CloseOverlayFile(pdev);
+    FreeOutBuffer(pdev);
+    if (pdev->hUiDataFile != nullptr) {
+        CloseGDIDataFile(pdev);
+    }
     RemoveTempFiles(pdev);
     FreeResourceData(pdev);
     UnloadDLL(pdev);
