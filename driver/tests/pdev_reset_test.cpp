@@ -12,6 +12,11 @@ using Bits = std::vector<uint8_t>;
 
 class PdevReset : public PageRoadRoot {
   protected:
+    void TearDown() override {
+        next_.reset(); // before the driver it belongs to
+        PageRoadRoot::TearDown();
+    }
+
     struct Settings {
         bool landscape = false;
         short paper = DMPAPER_LETTER;
