@@ -133,6 +133,24 @@ TEST_F(NupSheets, ThreePageTwoUpPortraitJobIsTwoSheets) {
     }
 }
 
+// Landscape pages are not turned on a 2-up sheet: the odd page above, the
+// even one below.
+TEST_F(NupSheets, TwoUpLandscapeCells) {
+    auto device = NupDevice(2, true);
+    ASSERT_NE(device, nullptr);
+    PDEV* pdev = Pdev(*device);
+    auto drawn = Print(*device, 2);
+    auto sheets = Sheets();
+    ASSERT_EQ(sheets.size(), 1u);
+    const size_t n = static_cast<size_t>(pdev->cyPage);
+    const size_t cjLine = static_cast<size_t>(pdev->lDelta);
+    Bits want((2 * n + 4) * cjLine, 0);
+    Place(want, PrinterPage(pdev, drawn[0], false), n, cjLine, 1, 0, 0);
+    Place(want, PrinterPage(pdev, drawn[1], false), n, cjLine, 1, n, 0);
+    EXPECT_EQ(sheets[0].first.bytesPerLine, cjLine);
+    EXPECT_TRUE(sheets[0].second == want);
+}
+
 TEST_F(NupSheets, FourUpCellsOfBothOrientations) {
     for (bool landscape : {false, true}) {
         SCOPED_TRACE(landscape ? "landscape" : "portrait");
