@@ -327,6 +327,8 @@ HANDLE APIENTRY EngLoadModuleForWrite(LPWSTR pwsz, ULONG cjSizeOfModule);
 PVOID APIENTRY EngMapModule(HANDLE h, PULONG pSize);
 VOID APIENTRY EngFreeModule(HANDLE h);
 PVOID APIENTRY EngFindResource(HANDLE h, int iName, int iType, PULONG pulSize);
+// Removes a file; FALSE when it does not exist or cannot be removed.
+BOOL APIENTRY EngDeleteFile(LPWSTR pwszFileName);
 
 // Code images (shared objects).
 HANDLE APIENTRY EngLoadImage(LPWSTR pwszDriver);
