@@ -98,14 +98,18 @@ bool ReserveForSpooledJob(SharedContext& ctx) {
         }
         answer = ReservePort();
     }
-    uint32_t style = kBoxStyle | MB_SYSTEMMODAL;
+    // No is the default: an unattended run, which takes every box's default,
+    // ends the job with its error instead of waiting for a printer for ever;
+    // a person who answers Yes waits another round.
+    constexpr uint32_t kWaitStyle = kBoxStyle | MB_DEFBUTTON2;
+    uint32_t style = kWaitStyle | MB_SYSTEMMODAL;
     while (Negative(answer)) {
         UINT box = static_cast<int16_t>(answer) == kPortNotThere ? kPowerOffMessage
                                                                  : kPortUnavailableMessage;
         if (ShowLibMessage(box, kWarningKind, nullptr, style) != IDYES) {
             return false;
         }
-        style = kBoxStyle;
+        style = kWaitStyle;
         for (DWORD start = GetTickCount(); Negative(answer) && GetTickCount() - start < 15000;) {
             PumpFor(100);
             if (ctx.deleteRequested != 0) {
