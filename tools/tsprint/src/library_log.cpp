@@ -34,4 +34,15 @@ std::vector<std::string> LibraryLog::LinesAbout(const std::string& subject) cons
     return lines;
 }
 
+std::string WithReason(std::string what, const std::vector<std::string>& lines) {
+    if (lines.empty()) {
+        return what;
+    }
+    what += ": " + lines.front();
+    if (lines.size() > 1) {
+        what += " (and " + std::to_string(lines.size() - 1) + " more in the library's log)";
+    }
+    return what;
+}
+
 } // namespace tsprint

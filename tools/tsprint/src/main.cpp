@@ -5,6 +5,7 @@
 // directory. Exit status 0 when every page of the job came out and the printer
 // finished the job; otherwise 1 with one line on stderr that says why.
 #include "library_binding.h"
+#include "library_log.h"
 #include "print_loop.h"
 
 #include <cstdio>
@@ -40,7 +41,9 @@ int main(int argc, char** argv) {
     }
     tsprint::Library library;
     std::string error;
+    const tsprint::LibraryLog log;
     if (!library.Load(&error)) {
+        error = tsprint::WithReason(error, log.LinesAbout("MapFile.tmp"));
         std::fprintf(stderr, "tsprint: %s\n", error.c_str());
         return 1;
     }

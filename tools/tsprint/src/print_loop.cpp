@@ -45,18 +45,6 @@ bool PlainName(const std::string& name) {
            name.find_first_of("\\/:") == std::string::npos && name != "." && name != "..";
 }
 
-// The library's own words for what went wrong, on one line.
-std::string WithLibraryReason(std::string what, const std::vector<std::string>& lines) {
-    if (lines.empty()) {
-        return what;
-    }
-    what += ": " + lines.front();
-    if (lines.size() > 1) {
-        what += " (and " + std::to_string(lines.size() - 1) + " more in the library's log)";
-    }
-    return what;
-}
-
 // Why not every page came out, or empty when all did.
 std::string Shortfall(const PrintReport& r, const std::vector<std::string>& reasons) {
     if (r.lastPageResult == kJobDeleted) {
@@ -64,10 +52,10 @@ std::string Shortfall(const PrintReport& r, const std::vector<std::string>& reas
                std::to_string(r.expected) + " pages";
     }
     if (r.lastPageResult == kNoPages) {
-        return WithLibraryReason("the job file has no pages or no GDI header", reasons);
+        return WithReason("the job file has no pages or no GDI header", reasons);
     }
     if (r.notPrinted > 0 || r.printed < r.expected) {
-        return WithLibraryReason("only " + std::to_string(r.printed) + " of " +
+        return WithReason("only " + std::to_string(r.printed) + " of " +
                                      std::to_string(r.expected) + " pages printed",
                                  reasons);
     }
@@ -88,7 +76,7 @@ PrintReport PrintJobFile(Library& library, const std::string& fileName) {
     }
     const std::string path = library.SpoolDirectory() + "\\" + fileName;
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        report.error = WithLibraryReason("no job file " + path, log.LinesAbout("NQGDI.INI"));
+        report.error = WithReason("no job file " + path, log.LinesAbout("NQGDI.INI"));
         return report;
     }
 
