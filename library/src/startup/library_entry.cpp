@@ -1,5 +1,6 @@
 #include "library_entry.h"
 
+#include "library_log.h"
 #include "nqgdi_ini.h"
 #include "port.h"
 #include "process_context.h"
@@ -170,9 +171,16 @@ BOOL AttachProcess(HINSTANCE module) {
     if (systemDir.empty()) {
         return FALSE;
     }
+    // A link at the file's own name is not followed by the translation; the
+    // context file then finds it in the system directory and replaces it.
     auto host = tsroot::HostPath(systemDir + "\\MapFile.tmp");
     if (!host) {
-        return FALSE;
+        if (auto dir = tsroot::HostPath(systemDir)) {
+            host = *dir / "MapFile.tmp";
+        } else {
+            LogLine("MapFile.tmp", "the system directory " + systemDir + " is not in the root");
+            return FALSE;
+        }
     }
     bool attached = process.file.Attach(*host, SHARED_CONTEXT_SIZE, [&](void* view, bool) {
         process.shared = static_cast<SharedContext*>(view);
