@@ -38,9 +38,12 @@ std::string WithReason(std::string what, const std::vector<std::string>& lines) 
     if (lines.empty()) {
         return what;
     }
-    what += ": " + lines.front();
-    if (lines.size() > 1) {
-        what += " (and " + std::to_string(lines.size() - 1) + " more in the library's log)";
+    constexpr size_t kShown = 3;
+    for (size_t i = 0; i < lines.size() && i < kShown; ++i) {
+        what += (i == 0 ? ": " : "; ") + lines[i];
+    }
+    if (lines.size() > kShown) {
+        what += " (and " + std::to_string(lines.size() - kShown) + " more in the library's log)";
     }
     return what;
 }

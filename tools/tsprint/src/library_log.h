@@ -21,7 +21,7 @@ class LibraryLog {
     uint64_t start_ = 0;
 };
 
-// what, followed by the first of the library's lines, on one line.
+// what, followed by the first few of the library's lines, on one line.
 std::string WithReason(std::string what, const std::vector<std::string>& lines);
 
 } // namespace tsprint

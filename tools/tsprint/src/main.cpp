@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tsprint: %s\n", error.c_str());
         return 1;
     }
-    const tsprint::PrintReport report = tsprint::PrintJobFile(library, name);
+    const tsprint::PrintReport report = tsprint::PrintJobFile(library, name, log);
     for (uint32_t page : report.pages) {
         std::printf("page %u\n", page);
     }

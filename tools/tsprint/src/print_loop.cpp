@@ -2,6 +2,7 @@
 
 #include "control_slot.h"
 #include "library_log.h"
+#include "ts_root.h"
 
 #include <cstring>
 
@@ -67,14 +68,20 @@ std::string Shortfall(const PrintReport& r, const std::vector<std::string>& reas
 
 } // namespace
 
-PrintReport PrintJobFile(Library& library, const std::string& fileName) {
+PrintReport PrintJobFile(Library& library, const std::string& fileName, const LibraryLog& log) {
     PrintReport report;
-    const LibraryLog log;
     if (!PlainName(fileName)) {
         report.error = "not a plain job file name of at most 13 characters: " + fileName;
         return report;
     }
     const std::string path = library.SpoolDirectory() + "\\" + fileName;
+    if (!tsroot::HostPath(path)) {
+        report.error = WithReason("the job file's path " + path +
+                                      " leads out of the root's drives (a link, or characters "
+                                      "no Windows path holds)",
+                                  log.LinesAbout("NQGDI.INI"));
+        return report;
+    }
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
         report.error = WithReason("no job file " + path, log.LinesAbout("NQGDI.INI"));
         return report;

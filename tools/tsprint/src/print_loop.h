@@ -4,6 +4,7 @@
 #pragma once
 
 #include "library_binding.h"
+#include "library_log.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +24,8 @@ struct PrintReport {
     bool ok() const { return error.empty(); }
 };
 
-// fileName: a plain name in the library's spool directory.
-PrintReport PrintJobFile(Library& library, const std::string& fileName);
+// fileName: a plain name in the library's spool directory; log: the
+// library's log from before the library was loaded.
+PrintReport PrintJobFile(Library& library, const std::string& fileName, const LibraryLog& log);
 
 } // namespace tsprint

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -100,6 +102,65 @@ TEST_F(TsPrint, ScriptedYesWaitsThenPrintsWhenThePrinterAppears) {
     run.join();
     EXPECT_NE(out.find("GDI1.TMP: 2 pages printed\n"), std::string::npos) << out;
     EXPECT_TRUE(out.ends_with("rc=0\n")) << out;
+}
+
+// What stands in the way of a job gets its own one-line reason and exit 1.
+TEST_F(TsPrint, SettingsAndFilesInTheWayGiveTheirMessage) {
+    const fs::path system = root_ / "C/WINNT/system32";
+    const fs::path ini = system / "NQGDI.INI";
+    const std::string installed = ReadFile(ini);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"empty settings", [&] { std::ofstream(ini) << ""; },
+         "no job file E:\\Spooltest\\GDI1.TMP: [Printer] PrinterModel is missing"},
+        {"long spool directory",
+         [&] { std::ofstream(ini) << "[Spooler]\nSpoolDir=C:\\" << std::string(200, 'S') << "\n"; },
+         "[Spooler] SpoolDir is 203 characters long, more than the 143 it may have: refused"},
+        {"spool directory a link to the registry",
+         [&] {
+             fs::rename(root_ / "C/RLQ4X00/SPOOL", root_ / "C/RLQ4X00/OLD");
+             fs::create_symlink(root_ / "registry", root_ / "C/RLQ4X00/SPOOL");
+         },
+         "path C:\\RLQ4X00\\SPOOL\\GDI1.TMP leads out of the root's drives"},
+        {"a directory where MapFile.tmp belongs",
+         [&] { fs::create_directories(system / "MapFile.tmp" / "inside"); },
+         "MapFile.tmp is a directory and cannot be replaced: remove it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const std::string out = Print("TS_VIRTUAL_CLOCK=1");
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        EXPECT_TRUE(out.ends_with("rc=1\n")) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out; // the reason, then rc
+        std::ofstream(ini) << installed;
+        fs::remove_all(system / "MapFile.tmp");
+        if (fs::is_symlink(root_ / "C/RLQ4X00/SPOOL")) {
+            fs::remove(root_ / "C/RLQ4X00/SPOOL");
+            fs::rename(root_ / "C/RLQ4X00/OLD", root_ / "C/RLQ4X00/SPOOL");
+        }
+    }
+}
+
+// A job file that ends inside its last page: the pages before it print, and
+// the run says which page did not and why.
+TEST_F(TsPrint, APageThatDidNotComeOutIsReported) {
+    const fs::path job = root_ / "C/RLQ4X00/SPOOL/GDI1.TMP";
+    fs::resize_file(job, fs::file_size(job) - 1);
+    printerStarted_ =
+        Shell(env_ + Quoted(TS_PRINTER) + " start --model 68 --page-ms 0 >/dev/null").has_value();
+    ASSERT_TRUE(printerStarted_);
+    const std::string out = Print("");
+    EXPECT_NE(out.find("page 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("tsprint: GDI1.TMP: only 1 of 2 pages printed: page 2 not printed: its "
+                       "data"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(out.ends_with("rc=1\n")) << out;
 }
 
 } // namespace
