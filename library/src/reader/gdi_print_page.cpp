@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace tslib {
 namespace {
@@ -32,9 +33,16 @@ void Log(const std::string& text) {
     LogLine(Reader().fileName, text);
 }
 
+// A log that a damaged file of 10,000 entries cannot flood: the first pages
+// not printed are named one by one, the rest only counted at the job's end.
+constexpr size_t kPagesNamed = 20;
+
 void PageNotPrinted(uint32_t page, const std::string& why) {
-    Reader().notPrinted.push_back(page);
-    Log("page " + std::to_string(page) + " not printed: " + why);
+    std::vector<uint32_t>& notPrinted = Reader().notPrinted;
+    notPrinted.push_back(page);
+    if (notPrinted.size() <= kPagesNamed) {
+        Log("page " + std::to_string(page) + " not printed: " + why);
+    }
 }
 
 // The job's end in the log: all of its order printed, or what was not.
@@ -47,8 +55,11 @@ void LogJobEnd(bool orderDone) {
         return;
     }
     std::string pages;
-    for (uint32_t page : reader.notPrinted) {
-        pages += (pages.empty() ? "" : ", ") + std::to_string(page);
+    for (size_t i = 0; i < reader.notPrinted.size() && i < kPagesNamed; ++i) {
+        pages += (pages.empty() ? "" : ", ") + std::to_string(reader.notPrinted[i]);
+    }
+    if (reader.notPrinted.size() > kPagesNamed) {
+        pages += " and " + std::to_string(reader.notPrinted.size() - kPagesNamed) + " more";
     }
     Log(std::string(orderDone ? "job done" : "job ended early") + ", " + printed +
         (pages.empty() ? "" : "; not printed: page " + pages));
