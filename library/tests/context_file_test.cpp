@@ -144,25 +144,33 @@ TEST_F(ContextFileTest, AStrangerAtThePathIsReplacedOrNamed) {
         const char* logged;
     };
     const Case cases[] = {
-        {"link", [](const fs::path& p, const fs::path& d) {
+        {"link",
+         [](const fs::path& p, const fs::path& d) {
              std::ofstream(d / "target") << "keep";
              fs::create_symlink(d / "target", p);
              return true;
-         }, true, "is a link; replaced by a new file"},
-        {"dangling link", [](const fs::path& p, const fs::path& d) {
+         },
+         true, "is a link; replaced by a new file"},
+        {"dangling link",
+         [](const fs::path& p, const fs::path& d) {
              fs::create_symlink(d / "nowhere", p);
              return true;
-         }, true, "is a link; replaced by a new file"},
+         },
+         true, "is a link; replaced by a new file"},
         {"fifo", [](const fs::path& p, const fs::path&) { return mkfifo(p.c_str(), 0600) == 0; },
          true, "is not a regular file; replaced by a new file"},
-        {"another user's file", [](const fs::path& p, const fs::path&) {
+        {"another user's file",
+         [](const fs::path& p, const fs::path&) {
              std::ofstream(p) << "theirs";
              return chown(p.c_str(), geteuid() + 4242, getegid()) == 0;
-         }, true, "belongs to user"},
-        {"directory", [](const fs::path& p, const fs::path&) {
+         },
+         true, "belongs to user"},
+        {"directory",
+         [](const fs::path& p, const fs::path&) {
              fs::create_directories(p / "inside");
              return true;
-         }, false, "is a directory and cannot be replaced: remove it"},
+         },
+         false, "is a directory and cannot be replaced: remove it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

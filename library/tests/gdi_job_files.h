@@ -15,8 +15,8 @@ namespace readertest {
 using Bytes = std::vector<uint8_t>;
 
 struct Page {
-    Bytes bits; // the page bitmap: bytesPerLine x lineCount
-    Bytes data; // as the file holds it
+    Bytes bits;              // the page bitmap: bytesPerLine x lineCount
+    Bytes data;              // as the file holds it
     GdiPageDirEntry entry{}; // dataLength and dataOffset are filled in by GdiFile
 };
 

@@ -108,8 +108,8 @@ PageCheck CheckPageData(const GdiPageDirEntry& e, uint16_t method, std::span<con
     const size_t plain = size_t{e.bytesPerLine} * e.lineCount;
     if (method == kMethodStored) {
         if (data.size() != plain) {
-            return Fault(PageFault::Undecodable, "its stored data holds " + Num(data.size()) +
-                                                     " bytes, not " + Num(plain));
+            return Fault(PageFault::Undecodable,
+                         "its stored data holds " + Num(data.size()) + " bytes, not " + Num(plain));
         }
         return {};
     }
@@ -122,9 +122,8 @@ PageCheck CheckPageData(const GdiPageDirEntry& e, uint16_t method, std::span<con
     }
     const m9::DecodeResult r = m9::Decode(data, e.bytesPerLine, {}, out);
     if (r.status != m9::DecodeStatus::Full || r.consumed != data.size()) {
-        return Fault(PageFault::Undecodable, "its M9 data does not decode to " +
-                                                 Num(e.lineCount) + " lines of " +
-                                                 Num(e.bytesPerLine) + " bytes");
+        return Fault(PageFault::Undecodable, "its M9 data does not decode to " + Num(e.lineCount) +
+                                                 " lines of " + Num(e.bytesPerLine) + " bytes");
     }
     return {};
 }
@@ -132,10 +131,9 @@ PageCheck CheckPageData(const GdiPageDirEntry& e, uint16_t method, std::span<con
 PageCheck CheckPage(const JobFile& file, const GdiPageDirEntry& e, uint16_t method,
                     std::span<uint8_t> buffer) {
     if (uint64_t{e.dataOffset} + e.dataLength > file.Size()) {
-        return Fault(PageFault::OutsideFile, "its data (" + Num(e.dataLength) + " bytes at " +
-                                                 Num(e.dataOffset) +
-                                                 ") reaches past the end of the file (" +
-                                                 Num(file.Size()) + " bytes)");
+        return Fault(PageFault::OutsideFile,
+                     "its data (" + Num(e.dataLength) + " bytes at " + Num(e.dataOffset) +
+                         ") reaches past the end of the file (" + Num(file.Size()) + " bytes)");
     }
     if (e.dataLength == 0) {
         return Fault(PageFault::NoData, "its directory entry gives it no data");

@@ -59,8 +59,7 @@ std::string IniField(const char* section, const char* key, const char* fallback,
     const std::optional<std::string> text = IniText(section, key, iniPath);
     if (!text) {
         if (logMissing) {
-            LogLine(kSubject, KeyName(section, key) + " is missing; \"" + fallback +
-                                  "\" is used");
+            LogLine(kSubject, KeyName(section, key) + " is missing; \"" + fallback + "\" is used");
         }
         return fallback;
     }

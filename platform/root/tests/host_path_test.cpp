@@ -8,7 +8,7 @@
 namespace fs = std::filesystem;
 
 class HostPathTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() / ("hostpath_" + std::to_string(::getpid()));
         fs::remove_all(root_);

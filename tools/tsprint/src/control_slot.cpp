@@ -39,8 +39,8 @@ ControlSlot::ControlSlot(Library& library, WNDPROC procedure, void* sink) : libr
         return RegisterClassA(&wc) != 0;
     }();
     if (registered) {
-        window_ = CreateWindowA(kWindowClass, "tsprint", 0, 0, 0, 10, 10, nullptr, nullptr,
-                                nullptr, nullptr);
+        window_ = CreateWindowA(kWindowClass, "tsprint", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                nullptr);
     }
     if (window_ == nullptr) {
         error_ = "cannot create the control window";

@@ -57,8 +57,8 @@ std::string Shortfall(const PrintReport& r, const std::vector<std::string>& reas
     }
     if (r.notPrinted > 0 || r.printed < r.expected) {
         return WithReason("only " + std::to_string(r.printed) + " of " +
-                                     std::to_string(r.expected) + " pages printed",
-                                 reasons);
+                              std::to_string(r.expected) + " pages printed",
+                          reasons);
     }
     if (r.endResult != 0) {
         return "the printer did not finish the job (result " + std::to_string(r.endResult) + ")";

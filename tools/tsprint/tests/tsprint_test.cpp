@@ -63,8 +63,7 @@ class TsPrint : public ::testing::Test {
 
 TEST_F(TsPrint, NoPrinterEndsTheJobUnderTheDefaultAnswers) {
     const std::string out = Print("TS_VIRTUAL_CLOCK=1");
-    EXPECT_NE(out.find("tsprint: GDI1.TMP: the library did not start the job"),
-              std::string::npos)
+    EXPECT_NE(out.find("tsprint: GDI1.TMP: the library did not start the job"), std::string::npos)
         << out;
     EXPECT_TRUE(out.ends_with("rc=1\n")) << out;
     const std::string boxes = BoxLog();
@@ -92,8 +91,7 @@ TEST_F(TsPrint, ScriptedYesWaitsThenPrintsWhenThePrinterAppears) {
 
     // A second run meanwhile does not take the slot of the first.
     const std::string second = Print("TS_VIRTUAL_CLOCK=1");
-    EXPECT_NE(second.find("another tsprint of this root is printing"), std::string::npos)
-        << second;
+    EXPECT_NE(second.find("another tsprint of this root is printing"), std::string::npos) << second;
     EXPECT_TRUE(second.ends_with("rc=1\n")) << second;
 
     printerStarted_ =
