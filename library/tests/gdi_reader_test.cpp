@@ -344,9 +344,10 @@ const Damage kDamage[] = {
     {"PageCountOneTooHigh", 3, [](Bytes& f) { SetWord(f, kPackedPageCount, 4); }, Results(3, 1, 0),
      Pages({1, 2, 3}), "page 4 not printed: its directory entry gives it no data"},
     {"PageCountFarTooHigh", 150, [](Bytes& f) { SetWord(f, kPackedPageCount, 0xFFFF); },
-     Results(150, 50, 0), PageRange(1, 150), "page 201 not printed: its directory block"},
+     Results(150, 50, 0), PageRange(1, 150),
+     "job ended early, 150 of 10000 pages printed; not printed: page 151, 152"},
     {"PageCount10001", 3, [](Bytes& f) { SetWord(f, kPackedPageCount, 10001); }, Results(3, 97, 0),
-     Pages({1, 2, 3}), "page 101 not printed: its directory block"},
+     Pages({1, 2, 3}), "job ended early, 3 of 10000 pages printed; not printed: page 4, 5"},
     // Page geometry.
     {"BytesPerLineZero",
      3,
