@@ -5,6 +5,7 @@
 #include "gdi_reader.h"
 #include "library_fixture.h"
 #include "nqtslib.h"
+#include "nqtslib_session.h"
 #include "page_hand_off.h"
 #include "ts_kernel.h"
 #include "ts_user.h"
@@ -463,6 +464,26 @@ TEST_F(GdiReader, PageThatNobodyTookIsNotReportedPrinted) {
     Store("GDI1.TMP", GdiFile(MakePages(2)));
     tslib::BindPageTransmission({});
     EXPECT_EQ(SPOOLER_GDIPrintAPage("GDI1.TMP", 1), 0u);
+}
+
+// A direct caller's page without data or geometry is never sent: the printer
+// would wait for data that never comes.
+TEST_F(GdiReader, StartPrintSendsNoPageWithoutDataOrGeometry) {
+    const Bytes data = Lzrw(Bytes(64, 0));
+    tslib::Shared()->printerCap = 3; // a printer that takes LZRW pages as they are
+    struct Row {
+        const uint8_t* data;
+        DWORD size;
+        WORD bytesPerLine;
+        WORD lines;
+    };
+    for (const Row& row : {Row{nullptr, 20, 8, 8}, Row{data.data(), 0, 8, 8},
+                           Row{data.data(), 20, 0, 8}, Row{data.data(), 20, 8, 0}}) {
+        EXPECT_EQ(StartPrint(40, 80, row.data, row.bytesPerLine, row.lines, row.size, 1, 2, 1, 1, 1,
+                             GDI_METHOD_LZRW, 0, 0),
+                  0u);
+    }
+    EXPECT_EQ(tslib::Shared()->inStartPrint, 0u);
 }
 
 TEST_F(GdiReader, ClosingADeletedJobSaysSo) {

@@ -212,6 +212,12 @@ DWORD StartPrintPage(const PageCall& page) {
     if (ctx == nullptr) {
         return PAGE_NOT_SENT;
     }
+    // A page without data or geometry would leave the printer waiting for
+    // data that never comes: it is not sent (job files are checked whole by
+    // the reader; this guards the direct callers).
+    if (page.data == nullptr || page.size == 0 || page.bytesPerLine == 0 || page.lines == 0) {
+        return PAGE_NOT_SENT;
+    }
     ctx->inStartPrint = 1;
     ctx->callerPort = page.port;
     // The legacy model-65 path is not part of this library yet: its pages are refused.
