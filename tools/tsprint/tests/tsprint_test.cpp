@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <optional>
 #include <functional>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +102,27 @@ TEST_F(TsPrint, ScriptedYesWaitsThenPrintsWhenThePrinterAppears) {
     run.join();
     EXPECT_NE(out.find("GDI1.TMP: 2 pages printed\n"), std::string::npos) << out;
     EXPECT_TRUE(out.ends_with("rc=0\n")) << out;
+}
+
+// A program that holds the control program's slot keeps it: tsprint does not
+// take it over, and the program stays registered.
+TEST_F(TsPrint, ASlotHeldByALiveProgramIsNotTaken) {
+    const std::optional<std::string> pid =
+        Shell(env_ + Quoted(COORD_PEER) + " >/dev/null 2>&1 & echo $!");
+    ASSERT_TRUE(pid);
+    const fs::path peerLog = root_ / "coord-peer.log";
+    bool registered = false;
+    for (int wait = 0; wait < 100 && !registered; ++wait) {
+        registered = ReadFile(peerLog).find("registered") != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(registered);
+    const std::string out = Print("TS_VIRTUAL_CLOCK=1");
+    ::kill(std::stoi(*pid), SIGTERM);
+    EXPECT_NE(out.find("the control program's slot is held by a running program"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(out.ends_with("rc=1\n")) << out;
 }
 
 // What stands in the way of a job gets its own one-line reason and exit 1.
