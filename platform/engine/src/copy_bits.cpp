@@ -1,0 +1,50 @@
+// EngCopyBits: a source bitmap of any format onto a 1-bit surface, a row
+// span at a time, each colour black or white by the engine's rule.
+#include "engine_objects.h"
+#include "source_gray.h"
+
+#include <algorithm>
+#include <vector>
+
+extern "C" BOOL APIENTRY EngCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco,
+                                     XLATEOBJ* pxlo, RECTL* prclDst, POINTL* pptlSrc) {
+    tsengine::RecordDrawCall({tsengine::DrawCall::CopyBits, 0, 0, 0, psoSrc != nullptr, false,
+                              prclDst ? *prclDst : RECTL{}});
+    if (psoDst == nullptr || prclDst == nullptr || pptlSrc == nullptr ||
+        tsengine::detail::MonoTargetRow(psoDst, 0) == nullptr) {
+        return FALSE;
+    }
+    tsengine::detail::SourceGray source(psoSrc, pxlo, psoDst);
+    if (!source.Readable()) {
+        return FALSE;
+    }
+    // Page pixel (x, y) takes source pixel (x + dx, y + dy); only the part of
+    // prclDst whose source lies in the bitmap is drawn.
+    const LONGLONG dx = static_cast<LONGLONG>(pptlSrc->x) - prclDst->left;
+    const LONGLONG dy = static_cast<LONGLONG>(pptlSrc->y) - prclDst->top;
+    const LONGLONG left = std::max<LONGLONG>(prclDst->left, -dx);
+    const LONGLONG top = std::max<LONGLONG>(prclDst->top, -dy);
+    const LONGLONG right = std::min<LONGLONG>(prclDst->right, source.Width() - dx);
+    const LONGLONG bottom = std::min<LONGLONG>(prclDst->bottom, source.Height() - dy);
+    std::vector<BYTE> gray;
+    for (RECTL clip : tsengine::ClipRegion(pco, psoDst->sizlBitmap)) {
+        const LONG l = static_cast<LONG>(std::max<LONGLONG>(clip.left, left));
+        const LONG r = static_cast<LONG>(std::min<LONGLONG>(clip.right, right));
+        const LONG t = static_cast<LONG>(std::max<LONGLONG>(clip.top, top));
+        const LONG b = static_cast<LONG>(std::min<LONGLONG>(clip.bottom, bottom));
+        if (l >= r || t >= b) {
+            continue;
+        }
+        gray.resize(static_cast<size_t>(r - l));
+        for (LONG y = t; y < b; ++y) {
+            BYTE* row = tsengine::detail::MonoTargetRow(psoDst, y);
+            if (row == nullptr ||
+                !source.Row(static_cast<LONG>(y + dy), static_cast<LONG>(l + dx), r - l,
+                            gray.data())) {
+                continue;
+            }
+            tsengine::detail::WriteGrayRun(row, l, y, gray.data(), r - l, false, POINTL{0, 0});
+        }
+    }
+    return TRUE;
+}
