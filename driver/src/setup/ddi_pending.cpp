@@ -1,5 +1,5 @@
-// Entry points of the function table whose work comes with the line, text,
-// copy and stretch code: until then they check the device and refuse.
+// Entry points of the function table whose work comes with the line and
+// text code: until then they check the device and refuse.
 #include "pdev.h"
 #include "tsgdi.h"
 
@@ -14,13 +14,6 @@ BOOL Refuse(SURFOBJ*) {
 } // namespace
 
 extern "C" {
-BOOL APIENTRY DrvCopyBits(SURFOBJ* pso, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) {
-    return Refuse(pso);
-}
-BOOL APIENTRY DrvStretchBlt(SURFOBJ* pso, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*,
-                            POINTL*, RECTL*, RECTL*, POINTL*, ULONG) {
-    return Refuse(pso);
-}
 ULONG APIENTRY DrvGetGlyphMode(DHPDEV, FONTOBJ*) {
     return 0;
 }
