@@ -8,14 +8,15 @@
 #include "tsgdi.h"
 
 #include <algorithm>
-#include <climits>
+#include <limits>
 
 namespace tsgdi {
 
 namespace {
 
 LONG Clamp(LONGLONG v) {
-    return static_cast<LONG>(std::clamp<LONGLONG>(v, LONG_MIN, LONG_MAX));
+    return static_cast<LONG>(std::clamp<LONGLONG>(v, std::numeric_limits<LONG>::min(),
+                                                  std::numeric_limits<LONG>::max()));
 }
 
 // The part d of prclDst that is drawn: on the page, and where its source

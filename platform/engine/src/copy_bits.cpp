@@ -28,13 +28,16 @@ extern "C" BOOL APIENTRY EngCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* 
     const LONGLONG bottom = std::min<LONGLONG>(prclDst->bottom, source.Height() - dy);
     std::vector<BYTE> gray;
     for (RECTL clip : tsengine::ClipRegion(pco, psoDst->sizlBitmap)) {
-        const LONG l = static_cast<LONG>(std::max<LONGLONG>(clip.left, left));
-        const LONG r = static_cast<LONG>(std::min<LONGLONG>(clip.right, right));
-        const LONG t = static_cast<LONG>(std::max<LONGLONG>(clip.top, top));
-        const LONG b = static_cast<LONG>(std::min<LONGLONG>(clip.bottom, bottom));
-        if (l >= r || t >= b) {
+        // Within the clip rectangle, so within the surface, once not empty.
+        const LONGLONG l64 = std::max<LONGLONG>(clip.left, left);
+        const LONGLONG r64 = std::min<LONGLONG>(clip.right, right);
+        const LONGLONG t64 = std::max<LONGLONG>(clip.top, top);
+        const LONGLONG b64 = std::min<LONGLONG>(clip.bottom, bottom);
+        if (l64 >= r64 || t64 >= b64) {
             continue;
         }
+        const LONG l = static_cast<LONG>(l64), r = static_cast<LONG>(r64);
+        const LONG t = static_cast<LONG>(t64), b = static_cast<LONG>(b64);
         gray.resize(static_cast<size_t>(r - l));
         for (LONG y = t; y < b; ++y) {
             BYTE* row = tsengine::detail::MonoTargetRow(psoDst, y);
