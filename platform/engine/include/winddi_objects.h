@@ -113,9 +113,11 @@ BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIP
 BOOL APIENTRY EngPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix);
 // Fills prcl (clipped to the surface) with the colour index iColor.
 BOOL APIENTRY EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor);
-// Copies the source bitmap from pptlSrc onto prclDst of a 1-bit surface, each
-// colour black or white by the engine's rule; what lies outside the source is
-// not drawn. FALSE for a source without bits the engine can read.
+// Copies the source bitmap from pptlSrc onto prclDst of a 1-bit surface: a
+// 1-bit source each colour black or white by the engine's rule, deeper
+// sources halftoned with the engine's own 8 x 8 screen anchored at the
+// surface origin; what lies outside the source is not drawn. FALSE for a
+// source without bits the engine can read.
 BOOL APIENTRY EngCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
                           RECTL* prclDst, POINTL* pptlSrc);
 // Scales prclSrc of the source onto prclDest of a 1-bit surface by nearest

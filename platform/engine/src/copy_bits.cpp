@@ -1,5 +1,7 @@
 // EngCopyBits: a source bitmap of any format onto a 1-bit surface, a row
-// span at a time, each colour black or white by the engine's rule.
+// span at a time: a 1-bit source pixel for pixel, deeper sources halftoned
+// with the engine's own screen anchored at the surface origin, so that an
+// image a driver declines still prints as one.
 #include "engine_objects.h"
 #include "source_gray.h"
 
@@ -26,6 +28,7 @@ extern "C" BOOL APIENTRY EngCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* 
     const LONGLONG top = std::max<LONGLONG>(prclDst->top, -dy);
     const LONGLONG right = std::min<LONGLONG>(prclDst->right, source.Width() - dx);
     const LONGLONG bottom = std::min<LONGLONG>(prclDst->bottom, source.Height() - dy);
+    const bool halftone = psoSrc->iBitmapFormat != BMF_1BPP;
     std::vector<BYTE> gray;
     for (RECTL clip : tsengine::ClipRegion(pco, psoDst->sizlBitmap)) {
         // Within the clip rectangle, so within the surface, once not empty.
@@ -46,7 +49,7 @@ extern "C" BOOL APIENTRY EngCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* 
                             gray.data())) {
                 continue;
             }
-            tsengine::detail::WriteGrayRun(row, l, y, gray.data(), r - l, false, POINTL{0, 0});
+            tsengine::detail::WriteGrayRun(row, l, y, gray.data(), r - l, halftone, POINTL{0, 0});
         }
     }
     return TRUE;

@@ -15,12 +15,13 @@ std::string Row(const tsengine::Bitmap& b, LONG y, LONG n) {
     return s;
 }
 
-// Columns 0-2 black, 3-5 green (gray 143), 6-7 black; row 2 white.
+// Columns 0-2 black, 3-5 white, 6-7 black; row 2 white: the same whether
+// halftoned or not.
 ULONG Stripes(LONG x, LONG y) {
     if (y == 2) {
         return 0xFFFFFF;
     }
-    return x >= 3 && x < 6 ? 0x00FF00 : 0x000000;
+    return x >= 3 && x < 6 ? 0xFFFFFF : 0x000000;
 }
 
 TEST(EngineCopyBits, EveryDepthInBothRowOrders) {
