@@ -23,16 +23,6 @@ BOOL Fill(SmallPage& page, tsengine::Brush& brush, RECTL rect, ULONG rop4) {
                      brush.get(), nullptr, rop4);
 }
 
-int WhiteIn(const SmallPage& page, LONG x0, LONG y0, LONG w, LONG h) {
-    int n = 0;
-    for (LONG y = y0; y < y0 + h; ++y) {
-        for (LONG x = x0; x < x0 + w; ++x) {
-            n += page.White(x, y) ? 1 : 0;
-        }
-    }
-    return n;
-}
-
 // A 5 x 3 brush of grays, so that the tiling and the screen both show.
 ULONG Grays(LONG x, LONG y) {
     return tstest::GrayColor(static_cast<ULONG>((x * 3 + y) * 255 / 14));
@@ -109,8 +99,8 @@ TEST(BrushFill, GrayOfEachDepth) {
         const ULONG color = c.color;
         auto brush = BitmapBrush(page, c.format, 3, 2, [color](LONG, LONG) { return color; });
         ASSERT_TRUE(Fill(page, *brush, RECTL{16, 0, 32, 16}, 0xF0F0)) << c.format;
-        EXPECT_EQ(WhiteIn(page, 16, 0, 16, 16), c.white) << c.format << " " << c.color;
-        EXPECT_EQ(WhiteIn(page, 0, 0, 16, 16), 256);
+        EXPECT_EQ(page.WhiteIn(16, 0, 16, 16), c.white) << c.format << " " << c.color;
+        EXPECT_EQ(page.WhiteIn(0, 0, 16, 16), 256);
     }
 }
 
@@ -130,7 +120,7 @@ TEST(BrushFill, ValuesPastTheTableEmptyBrushesAndAbort) {
     const ULONG table[2] = {0xFFFFFF, 0x000000};
     std::memcpy(record + rb->offColors, table, sizeof table);
     ASSERT_TRUE(Rop2ExtHSPatToBandSurface(page.so(), page.trivial(), rb, 0, 0, 16, 8, R2_COPYPEN));
-    EXPECT_EQ(WhiteIn(page, 0, 0, 16, 8), 2); // black: thresholds 2 and 4 on row 7
+    EXPECT_EQ(page.WhiteIn(0, 0, 16, 8), 2); // black: thresholds 2 and 4 on row 7
     // Without colours or without pixels the fill declines and the engine draws.
     rb->cColors = 0;
     EXPECT_FALSE(Rop2ExtHSPatToBandSurface(page.so(), page.trivial(), rb, 16, 0, 32, 8, R2_COPYPEN));
@@ -140,12 +130,12 @@ TEST(BrushFill, ValuesPastTheTableEmptyBrushesAndAbort) {
     rb->cx = 8;
     rb->cy = 0;
     EXPECT_FALSE(Rop2ExtHSPatToBandSurface(page.so(), page.trivial(), rb, 16, 0, 32, 8, R2_COPYPEN));
-    EXPECT_EQ(WhiteIn(page, 16, 0, 16, 8), 16 * 8);
+    EXPECT_EQ(page.WhiteIn(16, 0, 16, 8), 16 * 8);
     rb->cy = 2;
     tsengine::SetJobAborted(page.hdev(), true);
     EXPECT_FALSE(Rop2ExtHSPatToBandSurface(page.so(), page.trivial(), rb, 16, 0, 32, 8, R2_COPYPEN));
     EXPECT_TRUE(page.pdev()->ulFlags & PDEV_ABORT);
-    EXPECT_EQ(WhiteIn(page, 16, 0, 16, 8), 16 * 8);
+    EXPECT_EQ(page.WhiteIn(16, 0, 16, 8), 16 * 8);
 }
 
 } // namespace

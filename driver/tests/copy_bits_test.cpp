@@ -9,16 +9,6 @@ namespace {
 
 using namespace tsgdi;
 
-int WhiteIn(const SmallPage& page, LONG x0, LONG y0, LONG w, LONG h) {
-    int n = 0;
-    for (LONG y = y0; y < y0 + h; ++y) {
-        for (LONG x = x0; x < x0 + w; ++x) {
-            n += page.White(x, y) ? 1 : 0;
-        }
-    }
-    return n;
-}
-
 // A 16 x 16 tile of one gray in the standard family is white at the pixels
 // whose threshold is at most the gray: even thresholds 2..128 and odd ones
 // 129..255, each twice.
@@ -44,8 +34,8 @@ TEST(CopyBits, RedOfEachDepthHasItsOwnGray) {
         RECTL to{16, 16, 32, 32};
         POINTL from{0, 0};
         ASSERT_TRUE(DrvCopyBits(page.so(), src.so(), page.trivial(), src.xlo(), &to, &from));
-        EXPECT_EQ(WhiteIn(page, 16, 16, 16, 16), WhitePixelsOfGray(c.gray)) << c.format;
-        EXPECT_EQ(WhiteIn(page, 0, 0, 32, 16), 32 * 16);
+        EXPECT_EQ(page.WhiteIn(16, 16, 16, 16), WhitePixelsOfGray(c.gray)) << c.format;
+        EXPECT_EQ(page.WhiteIn(0, 0, 32, 16), 32 * 16);
     }
 }
 
@@ -94,8 +84,8 @@ TEST(CopyBits, TopDownSourceOverAComplexClipAtFullHeight) {
     RECTL to{0, 2, 8, 26};
     POINTL from{0, 0};
     ASSERT_TRUE(DrvCopyBits(page.so(), src.so(), clip.get(), src.xlo(), &to, &from));
-    EXPECT_EQ(WhiteIn(page, 0, 25, 8, 1), 0);       // the source's last row, on row 25
-    EXPECT_EQ(WhiteIn(page, 0, 2, 8, 23), 8 * 23);  // the rows above it
+    EXPECT_EQ(page.WhiteIn(0, 25, 8, 1), 0);       // the source's last row, on row 25
+    EXPECT_EQ(page.WhiteIn(0, 2, 8, 23), 8 * 23);  // the rows above it
 }
 
 TEST(CopyBits, OneBitSourceFromItsOrigin) {
@@ -112,7 +102,7 @@ TEST(CopyBits, OneBitSourceFromItsOrigin) {
     POINTL from{8, 3};
     ASSERT_TRUE(DrvCopyBits(page.so(), src.so(), page.trivial(), mono.get(), &to, &from));
     EXPECT_EQ(page.Picture().substr(0, 33), "####............................\n");
-    EXPECT_EQ(WhiteIn(page, 0, 1, 16, 2), 32);
+    EXPECT_EQ(page.WhiteIn(0, 1, 16, 2), 32);
 }
 
 TEST(CopyBits, RectangleFollowsTheSource) {

@@ -1,6 +1,7 @@
 // The six pastes: one rectangle or the clip list, a row at a time.
 #include "bitmap_paste.h"
 
+#include "fill_rects.h"
 #include "halftone.h"
 #include "image_screen.h"
 #include "rop2_pens.h"
@@ -23,12 +24,8 @@ struct Destination {
 };
 
 Destination PageOf(const PDEV* pdev) {
-    const LONG rows = pdev->lDelta > 0
-                          ? std::min<LONG>(pdev->cyPage,
-                                           static_cast<LONG>(pdev->cjPageBits / pdev->lDelta))
-                          : 0;
-    return Destination{pdev->pjPageBits, pdev->lDelta,
-                       std::min<LONG>(pdev->cxPage, pdev->lDelta * 8), rows};
+    const RECTL page = DrawablePage(pdev);
+    return Destination{pdev->pjPageBits, pdev->lDelta, page.right, page.bottom};
 }
 
 // Screens draw (within d) onto the destination: pixel (x, y) takes source
@@ -101,12 +98,8 @@ BOOL ClipListPaste(SURFOBJ* psoDst, const PixelRows& src, LONG sx, LONG sy, CLIP
     const CLIPLIST& list = pdev->clip;
     for (ULONG i = 0; list.prcl != nullptr && i < list.c; ++i) {
         const RECTL& l = list.prcl[i];
-        if (pco != nullptr &&
-            (l.left < pco->rclBounds.left || l.top < pco->rclBounds.top ||
-             l.right > pco->rclBounds.right || l.bottom > pco->rclBounds.bottom)) {
-            continue;
-        }
-        if (!PasteRect(pdev, page, src, sx, sy, *prclDst, l, tone, psoDst)) {
+        if (InsideClipBounds(pco, l) &&
+            !PasteRect(pdev, page, src, sx, sy, *prclDst, l, tone, psoDst)) {
             return FALSE;
         }
     }
@@ -173,12 +166,8 @@ BOOL Paste8BPPClippingRegionBitmapData(SURFOBJ* psoDst, const PixelRows& src, LO
 
 BOOL Paste24BPPClippingRegionBitmapData(SURFOBJ* psoDst, const PixelRows& gray, LONG sx, LONG sy,
                                         CLIPOBJ* pco, RECTL* prclDst, PDEV* pdev) {
-    if (pdev == nullptr) {
-        return FALSE;
-    }
-    BYTE tone[256];
-    ToneOverGrayMap(pdev, tone);
-    return ClipListPaste(psoDst, gray, sx, sy, pco, prclDst, pdev, tone);
+    // The gray map is the identity on every level of the gray buffer.
+    return Paste8BPPClippingRegionBitmapData(psoDst, gray, sx, sy, pco, prclDst, pdev);
 }
 
 BOOL GrowGrayBuffer(PDEV* pdev, const SURFOBJ* psoSrc, LONG x0, LONG y0) {

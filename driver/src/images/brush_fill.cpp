@@ -1,6 +1,7 @@
 // Brush-bitmap fills: a realized brush tiled from the page origin, every
 // brush pixel reduced to a gray level, screened at its page position and
 // combined with the page under the ROP2 mix, a row at a time.
+#include "fill_rects.h"
 #include "halftone.h"
 #include "image_screen.h"
 #include "rop2_pens.h"
@@ -70,37 +71,10 @@ BOOL BrushFill(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top, LONG
             indexTone[v] = pdev->ajToneMap[GrayOfColor(colors[std::min(v, rb->cColors - 1)])];
         }
     }
-    RECTL single{left, top, right, bottom};
-    const RECTL* rects = &single;
-    ULONG count = 1;
-    const bool batch = (pdev->ulFlags & PDEV_BATCH) != 0;
-    if (batch) {
-        rects = pdev->batch.arcl;
-        count = std::min<ULONG>(pdev->batch.c, kBatchRects);
-    }
-    const LONG pageRight = std::min<LONG>(pdev->cxPage, pdev->lDelta * 8);
-    const LONG pageBottom =
-        pdev->lDelta > 0
-            ? std::min<LONG>(pdev->cyPage, static_cast<LONG>(pdev->cjPageBits / pdev->lDelta))
-            : 0;
     std::vector<BYTE> brushRow(static_cast<size_t>(rb->cx));
     std::vector<BYTE> values;
     std::vector<BYTE> screened(static_cast<size_t>(std::max<LONG>(pdev->lDelta, 0)));
-    BOOL result = TRUE;
-    for (ULONG i = 0; i < count; ++i) {
-        const RECTL& given = rects[i];
-        RECTL r{std::max<LONG>(given.left, 0), std::max<LONG>(given.top, 0),
-                std::min(given.right, pageRight), std::min(given.bottom, pageBottom)};
-        if (r.left >= r.right || r.top >= r.bottom) {
-            result = TRUE;
-            continue; // empty or off the page
-        }
-        if (!pdev->clip.bPreClipped &&
-            !isValidateCoordinate(pdev, pco, r.left, r.top, r.right, r.bottom)) {
-            result = FALSE;
-            continue;
-        }
-        result = TRUE;
+    auto draw = [&](const RECTL& r) {
         const LONG n = r.right - r.left;
         values.resize(static_cast<size_t>(n));
         const LONG firstByte = r.left >> 3, lastByte = (r.right - 1) >> 3;
@@ -123,12 +97,8 @@ BOOL BrushFill(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top, LONG
                 page[b] = static_cast<BYTE>((d & keep) | (MixByte(mix, d, screened[b]) & ~keep));
             }
         }
-    }
-    if (batch) {
-        pdev->batch.c = 0;
-        pdev->ulFlags &= ~PDEV_BATCH;
-    }
-    return result;
+    };
+    return ForEachFillRect(pdev, pco, RECTL{left, top, right, bottom}, false, draw);
 }
 
 } // namespace

@@ -73,25 +73,26 @@ void ReadPixels(const PixelRows& src, LONG y, LONG x0, LONG n, BYTE* out) {
     }
 }
 
-void GatherPixels(const PixelRows& src, LONG y, const LONG* cols, LONG n, BYTE* out) {
+void GatherPixels(const PixelRows& src, LONG y, const LONG* cols, LONG n, const BYTE* map,
+                  BYTE* out) {
     const BYTE* row = src.Row(y);
     switch (src.bits) {
     case 8:
         for (LONG i = 0; i < n; ++i) {
-            out[i] = row[cols[i]];
+            out[i] = map[row[cols[i]]];
         }
         break;
     case 4:
         for (LONG i = 0; i < n; ++i) {
             const LONG x = cols[i];
             const BYTE b = row[x >> 1];
-            out[i] = (x & 1) ? b & 0x0F : b >> 4;
+            out[i] = map[(x & 1) ? b & 0x0F : b >> 4];
         }
         break;
     default:
         for (LONG i = 0; i < n; ++i) {
             const LONG x = cols[i];
-            out[i] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+            out[i] = map[(row[x >> 3] >> (7 - (x & 7))) & 1];
         }
         break;
     }

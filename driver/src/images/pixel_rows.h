@@ -26,7 +26,9 @@ PixelRows ByteRows(const BYTE* pj, LONG lStep, LONG cx, LONG cy);
 
 // The values of pixels x0 .. x0 + n - 1 of row y (all within the rows).
 void ReadPixels(const PixelRows& src, LONG y, LONG x0, LONG n, BYTE* out);
-// The values of the pixels at columns cols[0 .. n - 1] of row y.
-void GatherPixels(const PixelRows& src, LONG y, const LONG* cols, LONG n, BYTE* out);
+// The values of the pixels at columns cols[0 .. n - 1] of row y, each
+// through map.
+void GatherPixels(const PixelRows& src, LONG y, const LONG* cols, LONG n, const BYTE* map,
+                  BYTE* out);
 
 } // namespace tsgdi

@@ -3,6 +3,7 @@
 // the driver declines goes to EngStretchBlt in HALFTONE mode.
 #include "bitmap_paste.h"
 #include "blt_dispatch.h"
+#include "fill_rects.h"
 #include "halftone.h"
 #include "image_screen.h"
 #include "rop2_pens.h"
@@ -61,21 +62,17 @@ BOOL Prepare(PDEV* pdev, SURFOBJ* psoSrc, XLATEOBJ* pxlo, RECTL* prclDest, RECTL
     return TRUE;
 }
 
-RECTL PageRect(const PDEV* pdev) {
-    const LONG rows = pdev->lDelta > 0
-                          ? std::min<LONG>(pdev->cyPage,
-                                           static_cast<LONG>(pdev->cjPageBits / pdev->lDelta))
-                          : 0;
-    return RECTL{0, 0, std::min<LONG>(pdev->cxPage, pdev->lDelta * 8), rows};
-}
-
 RECTL Intersection(const RECTL& a, const RECTL& b) {
     return RECTL{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                  std::min(a.bottom, b.bottom)};
 }
 
-BOOL PlainScaler(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                 RECTL* prclDest, RECTL* prclSrc) {
+// Both forms of the scalers: the destination in order, on the page and in
+// the clip bounds; with the clip list, each of its rectangles inside the
+// bounds within that, so that a mirrored destination is drawn the same way
+// with and without a complex clip.
+BOOL Scale(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
+           RECTL* prclSrc, bool throughList) {
     PDEV* pdev = PdevOf(psoDest);
     if (pdev == nullptr) {
         return FALSE;
@@ -86,41 +83,18 @@ BOOL PlainScaler(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo
     if (!ok || !draw) {
         return ok;
     }
-    RECTL r = Intersection(st.map.D, PageRect(pdev));
-    if (pco != nullptr) {
-        r = Intersection(r, pco->rclBounds);
-    }
-    return StretchRect(pdev, psoDest, st.map, st.src, st.x0, st.y0, st.tone, r);
-}
-
-BOOL ClipListScaler(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                    RECTL* prclDest, RECTL* prclSrc) {
-    PDEV* pdev = PdevOf(psoDest);
-    if (pdev == nullptr) {
-        return FALSE;
-    }
-    Stretch st;
-    bool draw = false;
-    BOOL ok = Prepare(pdev, psoSrc, pxlo, prclDest, prclSrc, &st, &draw);
-    if (!ok || !draw) {
-        return ok;
-    }
-    // Every list rectangle inside the clip bounds, on the page and within the
-    // destination, the destination in order as the plain scaler takes it.
-    RECTL c = Intersection(st.map.D, PageRect(pdev));
+    RECTL c = Intersection(st.map.D, DrawablePage(pdev));
     if (pco != nullptr) {
         c = Intersection(c, pco->rclBounds);
+    }
+    if (!throughList) {
+        return StretchRect(pdev, psoDest, st.map, st.src, st.x0, st.y0, st.tone, c);
     }
     const CLIPLIST& list = pdev->clip;
     for (ULONG i = 0; list.prcl != nullptr && i < list.c; ++i) {
         const RECTL& l = list.prcl[i];
-        if (pco != nullptr &&
-            (l.left < pco->rclBounds.left || l.top < pco->rclBounds.top ||
-             l.right > pco->rclBounds.right || l.bottom > pco->rclBounds.bottom)) {
-            continue;
-        }
-        if (!StretchRect(pdev, psoDest, st.map, st.src, st.x0, st.y0, st.tone,
-                         Intersection(l, c))) {
+        if (InsideClipBounds(pco, l) && !StretchRect(pdev, psoDest, st.map, st.src, st.x0, st.y0,
+                                                     st.tone, Intersection(l, c))) {
             return FALSE;
         }
     }
@@ -132,25 +106,25 @@ BOOL ClipListScaler(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* p
 BOOL bDo1BPPStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ* pxlo,
                        COLORADJUSTMENT*, POINTL*, RECTL* prclDest, RECTL* prclSrc, POINTL*,
                        ULONG) {
-    return PlainScaler(psoDest, psoSrc, pco, pxlo, prclDest, prclSrc);
+    return Scale(psoDest, psoSrc, pco, pxlo, prclDest, prclSrc, false);
 }
 
 BOOL bDo8BPPStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ* pxlo,
                        COLORADJUSTMENT*, POINTL*, RECTL* prclDest, RECTL* prclSrc, POINTL*,
                        ULONG) {
-    return PlainScaler(psoDest, psoSrc, pco, pxlo, prclDest, prclSrc);
+    return Scale(psoDest, psoSrc, pco, pxlo, prclDest, prclSrc, false);
 }
 
 BOOL bDo1BPPClipRegionStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco,
                                  XLATEOBJ* pxlo, COLORADJUSTMENT*, POINTL*, RECTL* prclDest,
                                  RECTL* prclSrc, POINTL*, ULONG) {
-    return ClipListScaler(psoDest, psoSrc, pco, pxlo, prclDest, prclSrc);
+    return Scale(psoDest, psoSrc, pco, pxlo, prclDest, prclSrc, true);
 }
 
 BOOL bDo8BPPClipRegionStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco,
                                  XLATEOBJ* pxlo, COLORADJUSTMENT*, POINTL*, RECTL* prclDest,
                                  RECTL* prclSrc, POINTL*, ULONG) {
-    return ClipListScaler(psoDest, psoSrc, pco, pxlo, prclDest, prclSrc);
+    return Scale(psoDest, psoSrc, pco, pxlo, prclDest, prclSrc, true);
 }
 
 } // namespace tsgdi

@@ -66,10 +66,7 @@ BOOL StretchRect(PDEV* pdev, SURFOBJ* pso, const StretchMap& map, const PixelRow
             continue;
         }
         if (sy != loaded) {
-            GatherPixels(src, static_cast<LONG>(sy), columns.data(), n, values.data());
-            for (BYTE& v : values) {
-                v = tone[v];
-            }
+            GatherPixels(src, static_cast<LONG>(sy), columns.data(), n, tone, values.data());
             loaded = sy;
         }
         ScreenRun(pdev, pdev->pjPageBits + static_cast<LONGLONG>(y) * pdev->lDelta, first, y,

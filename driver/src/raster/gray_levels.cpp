@@ -65,14 +65,28 @@ BOOL ConvertToGrayAndBuildGrayMap(SURFOBJ* psoSrc, RECTL*, POINTL* pptlSrc, PDEV
     if (pdev->pjGrayBuf == nullptr || need > pdev->cjGrayBuf) {
         return FALSE;
     }
+    // A row is converted in one plain loop the compiler can widen, and its
+    // levels are marked present in a second.
+    bool present[256] = {};
     BYTE* out = pdev->pjGrayBuf;
-    for (LONG y = y0; y < cy; ++y) {
+    const LONG n = cx - x0;
+    for (LONG y = y0; y < cy; ++y, out += n) {
         const BYTE* row = static_cast<const BYTE*>(psoSrc->pvScan0) +
                           static_cast<LONGLONG>(y) * psoSrc->lDelta + 3 * static_cast<LONGLONG>(x0);
-        for (LONG x = x0; x < cx; ++x, row += 3) {
-            BYTE g = GrayOfBytes(row[0], row[1], row[2]);
-            pdev->ajGrayMap[g] = g;
-            *out++ = g;
+        for (LONG i = 0; i < n; ++i) {
+            const unsigned b0 = row[3 * i], b1 = row[3 * i + 1], b2 = row[3 * i + 2];
+            const unsigned r0 = b0 > 250 ? 255 : b0 + 5;
+            const unsigned r1 = b1 > 250 ? 255 : b1 + 5;
+            const unsigned r2 = b2 > 250 ? 255 : b2 + 5;
+            out[i] = static_cast<BYTE>((5 * r0 + 9 * r1 + 2 * r2) >> 4);
+        }
+        for (LONG i = 0; i < n; ++i) {
+            present[out[i]] = true;
+        }
+    }
+    for (int g = 0; g < 256; ++g) {
+        if (present[g]) {
+            pdev->ajGrayMap[g] = static_cast<BYTE>(g);
         }
     }
     return TRUE;

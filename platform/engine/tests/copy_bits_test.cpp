@@ -1,19 +1,12 @@
 // EngCopyBits onto a 1-bit surface from sources of every depth.
 #include "source_images.h"
+#include "surface_rows.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string Row(const tsengine::Bitmap& b, LONG y, LONG n) {
-    std::string s;
-    for (LONG x = 0; x < n; ++x) {
-        s += b.Pixel(x, y) ? '.' : '#';
-    }
-    return s;
-}
 
 // Columns 0-2 black, 3-5 white, 6-7 black; row 2 white: the same whether
 // halftoned or not.

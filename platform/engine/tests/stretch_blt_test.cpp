@@ -1,28 +1,13 @@
 // EngStretchBlt onto a 1-bit surface: nearest-pixel scaling, mirroring, the
 // engine's own halftone, and geometry at and past every edge.
 #include "source_images.h"
+#include "surface_rows.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string Row(const tsengine::Bitmap& b, LONG y, LONG n) {
-    std::string s;
-    for (LONG x = 0; x < n; ++x) {
-        s += b.Pixel(x, y) ? '.' : '#';
-    }
-    return s;
-}
-
-void White(tsengine::Bitmap& b) {
-    for (LONG y = 0; y < b.so()->sizlBitmap.cy; ++y) {
-        for (LONG x = 0; x < b.so()->sizlBitmap.cx; ++x) {
-            b.SetPixel(x, y, 1);
-        }
-    }
-}
 
 TEST(EngineStretchBlt, HalftoneScreensEveryDepth) {
     // Left half black, right half mid-gray, scaled from 2 x 1 to 16 x 8.
