@@ -105,6 +105,19 @@ TEST(CopyBits, OneBitSourceFromItsOrigin) {
     EXPECT_EQ(page.WhiteIn(0, 1, 16, 2), 32);
 }
 
+TEST(CopyBits, ACopyWithinThePageReadsItsRowsAsTheyWere) {
+    SmallPage page(32, 8);
+    tsengine::Xlate mono(std::vector<ULONG>{0x000000, 0xFFFFFF});
+    for (LONG x = 0; x < 32; ++x) {
+        page.Set(x, 0, false); // row 0 black
+    }
+    RECTL to{0, 2, 32, 8};
+    POINTL from{0, 0};
+    ASSERT_TRUE(DrvCopyBits(page.so(), page.so(), page.trivial(), mono.get(), &to, &from));
+    EXPECT_EQ(page.WhiteIn(0, 2, 32, 1), 0);
+    EXPECT_EQ(page.WhiteIn(0, 3, 32, 5), 32 * 5); // not row 2 again
+}
+
 TEST(CopyBits, RectangleFollowsTheSource) {
     // 100 x 100 onto a 50 x 500 source: 50 wide, and the rows stop at the
     // destination's bottom.

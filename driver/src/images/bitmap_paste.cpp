@@ -8,6 +8,7 @@
 #include "string_utils.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace tsgdi {
@@ -51,7 +52,14 @@ BOOL PasteRect(PDEV* pdev, const Destination& dst, const PixelRows& src, LONG sx
     }
     const LONG n = static_cast<LONG>(right - left);
     std::vector<BYTE> values(static_cast<size_t>(n));
-    for (LONG y = static_cast<LONG>(top); y < bottom; ++y) {
+    // A source on the destination's own rows whose rows lie above the rows
+    // they land on is walked from the bottom up, so no row is read after it
+    // was written; a row is read whole before it is written.
+    const auto at = [](const void* p) { return reinterpret_cast<uintptr_t>(p); };
+    const uintptr_t dstBegin = at(dst.pjBase), dstEnd = dstBegin + dst.cRows * dst.lStep;
+    const bool upward = dy < 0 && at(src.pjTop) >= dstBegin && at(src.pjTop) < dstEnd;
+    for (LONGLONG k = 0; k < bottom - top; ++k) {
+        const LONG y = static_cast<LONG>(upward ? bottom - 1 - k : top + k);
         if (abortOn != nullptr && AbortPending(pdev, abortOn)) {
             return FALSE;
         }
