@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
                     ratio(reporter.Time(std::string("stretch_24bpp/") + families[h]), mem24),
                     ratio(reporter.Time(std::string("copy_8bpp/") + families[h]), mem8));
     }
-    std::printf("(target: the stretch of the full page within 20 times the memcpy of its source)\n");
+    std::printf(
+        "(target: the stretch of the full page within 20 times the memcpy of its source)\n");
     return 0;
 }

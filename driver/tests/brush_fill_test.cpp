@@ -90,8 +90,8 @@ TEST(BrushFill, GrayOfEachDepth) {
         ULONG color;
         int white; // per 16 x 16 tile, standard family
     } cases[] = {
-        {BMF_16BPP, 0x0000FF, 82}, {BMF_24BPP, 0x0000FF, 36}, {BMF_32BPP, 0x0000FF, 82},
-        {BMF_24BPP, 0xFFFFFF, 256}, {BMF_24BPP, 0x000000, 4}, {BMF_4BPP, 0x000000, 4},
+        {BMF_16BPP, 0x0000FF, 82},  {BMF_24BPP, 0x0000FF, 36}, {BMF_32BPP, 0x0000FF, 82},
+        {BMF_24BPP, 0xFFFFFF, 256}, {BMF_24BPP, 0x000000, 4},  {BMF_4BPP, 0x000000, 4},
         {BMF_1BPP, 0xFFFFFF, 256},
     };
     for (const auto& c : cases) {
@@ -123,17 +123,21 @@ TEST(BrushFill, ValuesPastTheTableEmptyBrushesAndAbort) {
     EXPECT_EQ(page.WhiteIn(0, 0, 16, 8), 2); // black: thresholds 2 and 4 on row 7
     // Without colours or without pixels the fill declines and the engine draws.
     rb->cColors = 0;
-    EXPECT_FALSE(Rop2ExtHSPatToBandSurface(page.so(), page.trivial(), rb, 16, 0, 32, 8, R2_COPYPEN));
+    EXPECT_FALSE(
+        Rop2ExtHSPatToBandSurface(page.so(), page.trivial(), rb, 16, 0, 32, 8, R2_COPYPEN));
     rb->cColors = 2;
     rb->cx = 0;
-    EXPECT_FALSE(Rop2ExtHSPatToBandSurface(page.so(), page.trivial(), rb, 16, 0, 32, 8, R2_COPYPEN));
+    EXPECT_FALSE(
+        Rop2ExtHSPatToBandSurface(page.so(), page.trivial(), rb, 16, 0, 32, 8, R2_COPYPEN));
     rb->cx = 8;
     rb->cy = 0;
-    EXPECT_FALSE(Rop2ExtHSPatToBandSurface(page.so(), page.trivial(), rb, 16, 0, 32, 8, R2_COPYPEN));
+    EXPECT_FALSE(
+        Rop2ExtHSPatToBandSurface(page.so(), page.trivial(), rb, 16, 0, 32, 8, R2_COPYPEN));
     EXPECT_EQ(page.WhiteIn(16, 0, 16, 8), 16 * 8);
     rb->cy = 2;
     tsengine::SetJobAborted(page.hdev(), true);
-    EXPECT_FALSE(Rop2ExtHSPatToBandSurface(page.so(), page.trivial(), rb, 16, 0, 32, 8, R2_COPYPEN));
+    EXPECT_FALSE(
+        Rop2ExtHSPatToBandSurface(page.so(), page.trivial(), rb, 16, 0, 32, 8, R2_COPYPEN));
     EXPECT_TRUE(page.pdev()->ulFlags & PDEV_ABORT);
     EXPECT_EQ(page.WhiteIn(16, 0, 16, 8), 16 * 8);
 }

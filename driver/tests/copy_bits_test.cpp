@@ -68,8 +68,8 @@ TEST(CopyBits, EachPixelAtItsOwnPositionThroughEveryClip) {
         }
         RECTL to{3, 0, 23, 6};
         POINTL from{0, 0};
-        ASSERT_TRUE(DrvCopyBits(page.so(), src.so(), clip ? clip->get() : page.trivial(),
-                                src.xlo(), &to, &from));
+        ASSERT_TRUE(DrvCopyBits(page.so(), src.so(), clip ? clip->get() : page.trivial(), src.xlo(),
+                                &to, &from));
         EXPECT_EQ(page.Picture().substr(3 * 33, 32), c.row3) << c.what;
         EXPECT_FALSE(page.pdev()->clip.bPresent) << c.what; // released
     }
@@ -84,8 +84,8 @@ TEST(CopyBits, TopDownSourceOverAComplexClipAtFullHeight) {
     RECTL to{0, 2, 8, 26};
     POINTL from{0, 0};
     ASSERT_TRUE(DrvCopyBits(page.so(), src.so(), clip.get(), src.xlo(), &to, &from));
-    EXPECT_EQ(page.WhiteIn(0, 25, 8, 1), 0);       // the source's last row, on row 25
-    EXPECT_EQ(page.WhiteIn(0, 2, 8, 23), 8 * 23);  // the rows above it
+    EXPECT_EQ(page.WhiteIn(0, 25, 8, 1), 0);      // the source's last row, on row 25
+    EXPECT_EQ(page.WhiteIn(0, 2, 8, 23), 8 * 23); // the rows above it
 }
 
 TEST(CopyBits, OneBitSourceFromItsOrigin) {

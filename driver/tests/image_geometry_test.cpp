@@ -29,18 +29,17 @@ void ExpectWhiteOutside(const SmallPage& page, RECTL r, const char* what) {
 }
 
 const RECTL kTargets[] = {
-    {0, 0, 24, 9},      {-5, -4, 3, 2},          {20, 6, 40, 30},  {23, 8, 24, 9},
-    {24, 9, 30, 12},    {4, 4, 4, 8},            {9, 7, 2, 1},     {kMin, kMin, kMax, kMax},
-    {kMin, 0, 3, 9},    {-2, kMin / 2, 30, 4},   {0, 0, 1, 1},
+    {0, 0, 24, 9},   {-5, -4, 3, 2},        {20, 6, 40, 30}, {23, 8, 24, 9},
+    {24, 9, 30, 12}, {4, 4, 4, 8},          {9, 7, 2, 1},    {kMin, kMin, kMax, kMax},
+    {kMin, 0, 3, 9}, {-2, kMin / 2, 30, 4}, {0, 0, 1, 1},
 };
 const POINTL kOrigins[] = {{0, 0}, {-1, -1}, {4, 2}, {5, 3}, {6, 0}, {kMin, kMax}, {kMax, 0}};
 
 TEST(ImageGeometry, CopiesAtEveryEdge) {
     for (ULONG format : tstest::kAllFormats) {
         for (bool topDown : {true, false}) {
-            auto src = tstest::MakeSource(format, topDown, 5, 3, [](LONG x, LONG y) {
-                return (x + y) % 2 ? 0u : 0x808080u;
-            });
+            auto src = tstest::MakeSource(
+                format, topDown, 5, 3, [](LONG x, LONG y) { return (x + y) % 2 ? 0u : 0x808080u; });
             for (const RECTL& to : kTargets) {
                 for (const POINTL& from : kOrigins) {
                     for (bool complex : {false, true}) {
@@ -59,21 +58,21 @@ TEST(ImageGeometry, CopiesAtEveryEdge) {
 }
 
 TEST(ImageGeometry, StretchesAtEveryEdge) {
-    const RECTL sources[] = {{0, 0, 5, 3},   {-1, -1, 5, 3}, {4, 2, 5, 3},   {5, 3, 9, 9},
-                             {2, 1, 40, 30}, {5, 3, 0, 0},   {1, 1, 1, 2},   {kMin, kMin, kMax, kMax},
+    const RECTL sources[] = {{0, 0, 5, 3},   {-1, -1, 5, 3}, {4, 2, 5, 3}, {5, 3, 9, 9},
+                             {2, 1, 40, 30}, {5, 3, 0, 0},   {1, 1, 1, 2}, {kMin, kMin, kMax, kMax},
                              {0, 2, 5, 9},   {3, 0, 9, 2}};
     for (ULONG format : tstest::kAllFormats) {
-        auto src = tstest::MakeSource(format, format % 2 == 0, 5, 3, [](LONG x, LONG) {
-            return x % 2 ? 0u : 0xC0C0C0u;
-        });
+        auto src = tstest::MakeSource(format, format % 2 == 0, 5, 3,
+                                      [](LONG x, LONG) { return x % 2 ? 0u : 0xC0C0C0u; });
         for (const RECTL& to : kTargets) {
             for (const RECTL& from : sources) {
                 for (bool complex : {false, true}) {
                     SmallPage page(24, 9);
                     tsengine::Clip clip(page.size(), {RECTL{0, 0, 10, 9}, RECTL{12, 2, 24, 5}});
                     RECTL r = to, s = from;
-                    DrvStretchBlt(page.so(), src.so(), nullptr, complex ? clip.get() : page.trivial(),
-                                  src.xlo(), nullptr, nullptr, &r, &s, nullptr, COLORONCOLOR);
+                    DrvStretchBlt(page.so(), src.so(), nullptr,
+                                  complex ? clip.get() : page.trivial(), src.xlo(), nullptr,
+                                  nullptr, &r, &s, nullptr, COLORONCOLOR);
                     ExpectWhiteOutside(page, to, "stretch");
                 }
             }

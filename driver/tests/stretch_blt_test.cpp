@@ -69,16 +69,16 @@ TEST(StretchBlt, MirroredDestinationIsDrawnUnmirroredWithAndWithoutAComplexClip)
     for (ULONG format : {ULONG{BMF_8BPP}, ULONG{BMF_24BPP}}) {
         auto src = Corner(format);
         SmallPage plain(32, 16), mirrored(32, 16), clipped(32, 16);
-        tsengine::Clip parts(clipped.size(), {RECTL{0, 0, 32, 5}, RECTL{0, 5, 10, 16},
-                                              RECTL{10, 5, 32, 16}});
+        tsengine::Clip parts(clipped.size(),
+                             {RECTL{0, 0, 32, 5}, RECTL{0, 5, 10, 16}, RECTL{10, 5, 32, 16}});
         ASSERT_TRUE(Stretch(plain, src, plain.trivial(), RECTL{3, 2, 15, 12}, RECTL{0, 0, 6, 5}));
         ASSERT_TRUE(
             Stretch(mirrored, src, mirrored.trivial(), RECTL{15, 12, 3, 2}, RECTL{0, 0, 6, 5}));
         ASSERT_TRUE(Stretch(clipped, src, parts.get(), RECTL{15, 12, 3, 2}, RECTL{0, 0, 6, 5}));
         EXPECT_EQ(mirrored.Picture(), plain.Picture()) << format;
         EXPECT_EQ(clipped.Picture(), plain.Picture()) << format;
-        EXPECT_FALSE(plain.White(3, 5));   // the black left column
-        EXPECT_TRUE(plain.White(14, 11));  // the white corner
+        EXPECT_FALSE(plain.White(3, 5));  // the black left column
+        EXPECT_TRUE(plain.White(14, 11)); // the white corner
     }
 }
 
@@ -94,9 +94,8 @@ TEST(StretchBlt, OversizedSourceRectangleTakesTheWholeBitmap) {
 TEST(StretchBlt, DestinationAbovePageKeepsItsProportions) {
     // Ten rows, row k black when k is odd, stretched to 20 rows starting 6
     // above the page: page row y shows source row (y + 6) / 2.
-    auto src = tstest::MakeSource(BMF_8BPP, true, 4, 10, [](LONG, LONG y) {
-        return y % 2 ? 0u : 0xFFFFFFu;
-    });
+    auto src = tstest::MakeSource(BMF_8BPP, true, 4, 10,
+                                  [](LONG, LONG y) { return y % 2 ? 0u : 0xFFFFFFu; });
     SmallPage page(8, 16);
     ASSERT_TRUE(Stretch(page, src, page.trivial(), RECTL{0, -6, 4, 14}, RECTL{0, 0, 4, 10}));
     for (LONG y = 0; y < 14; ++y) {
@@ -136,9 +135,8 @@ TEST(StretchBlt, DeclinedSourcesGoToTheEngineInHalftoneMode) {
 }
 
 TEST(StretchBlt, GrayBufferHoldsTheSourceFromItsRectangleAndIsKept) {
-    auto src = tstest::MakeSource(BMF_24BPP, false, 40, 30, [](LONG x, LONG) {
-        return x >= 30 ? 0u : 0xFFFFFFu;
-    });
+    auto src = tstest::MakeSource(BMF_24BPP, false, 40, 30,
+                                  [](LONG x, LONG) { return x >= 30 ? 0u : 0xFFFFFFu; });
     SmallPage page(64, 32);
     ASSERT_TRUE(Stretch(page, src, page.trivial(), RECTL{0, 0, 20, 20}, RECTL{20, 10, 40, 30}));
     EXPECT_EQ(page.pdev()->cjGrayBuf, 20u * 20u);

@@ -151,8 +151,7 @@ BOOL Paste1BPPBitmapData(SURFOBJ* psoDst, const PixelRows& src, XLATEOBJ* pxlo, 
 }
 
 BOOL Paste1BPPClippingRegionBitmapData(SURFOBJ* psoDst, const PixelRows& src, XLATEOBJ* pxlo,
-                                       LONG sx, LONG sy, CLIPOBJ* pco, RECTL* prclDst,
-                                       PDEV* pdev) {
+                                       LONG sx, LONG sy, CLIPOBJ* pco, RECTL* prclDst, PDEV* pdev) {
     if (pdev == nullptr) {
         return FALSE;
     }

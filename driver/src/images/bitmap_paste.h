@@ -27,8 +27,7 @@ BOOL Paste24BPPBitmapData(BYTE* pjDst, const BYTE* pjSrc, CLIPOBJ* pco, LONG cRo
 BOOL Paste1BPPBitmapData(SURFOBJ* psoDst, const PixelRows& src, XLATEOBJ* pxlo, LONG sx, LONG sy,
                          CLIPOBJ* pco, RECTL* prclDst, PDEV* pdev);
 BOOL Paste1BPPClippingRegionBitmapData(SURFOBJ* psoDst, const PixelRows& src, XLATEOBJ* pxlo,
-                                       LONG sx, LONG sy, CLIPOBJ* pco, RECTL* prclDst,
-                                       PDEV* pdev);
+                                       LONG sx, LONG sy, CLIPOBJ* pco, RECTL* prclDst, PDEV* pdev);
 BOOL Paste8BPPClippingRegionBitmapData(SURFOBJ* psoDst, const PixelRows& src, LONG sx, LONG sy,
                                        CLIPOBJ* pco, RECTL* prclDst, PDEV* pdev);
 BOOL Paste24BPPClippingRegionBitmapData(SURFOBJ* psoDst, const PixelRows& gray, LONG sx, LONG sy,
@@ -38,10 +37,10 @@ BOOL Paste24BPPClippingRegionBitmapData(SURFOBJ* psoDst, const PixelRows& gray, 
 // formats and for a source whose bits do not hold its rows), and the paste it
 // chooses: page pixel (x, y) of prclDst takes the source pixel at its offset
 // from prclDst's corner from pptlSrc on.
-BOOL TSNTGDICopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                     RECTL* prclDst, POINTL* pptlSrc);
-void PasteBitmapData(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                     RECTL* prclDst, POINTL* pptlSrc);
+BOOL TSNTGDICopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDst,
+                     POINTL* pptlSrc);
+void PasteBitmapData(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDst,
+                     POINTL* pptlSrc);
 
 // Grows the gray buffer to one byte for each pixel of the source from
 // (x0, y0) to its right and bottom edges, as ConvertToGrayAndBuildGrayMap

@@ -14,8 +14,7 @@ namespace tsgdi {
 namespace {
 
 // The screened value (tone-mapped gray) of every pixel of one stored row.
-void BrushRowValues(const PDEV* pdev, RBRUSH* rb, LONG row, const BYTE* indexTone,
-                    BYTE* out) {
+void BrushRowValues(const PDEV* pdev, RBRUSH* rb, LONG row, const BYTE* indexTone, BYTE* out) {
     const BYTE* bits = RbrushBits(rb) + static_cast<size_t>(row) * rb->cjScan;
     for (LONG c = 0; c < rb->cx; ++c) {
         switch (rb->format) {
@@ -50,8 +49,8 @@ BYTE MixByte(USHORT mix, BYTE d, BYTE p) {
     return r;
 }
 
-BOOL BrushFill(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top, LONG right,
-               LONG bottom, USHORT mix) {
+BOOL BrushFill(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top, LONG right, LONG bottom,
+               USHORT mix) {
     PDEV* pdev = PdevOf(pso);
     if (pdev == nullptr || rb == nullptr || pdev->pjPageBits == nullptr) {
         return FALSE;
@@ -103,18 +102,18 @@ BOOL BrushFill(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top, LONG
 
 } // namespace
 
-BOOL Rop2ExtHSPat1BPPPaste(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top,
-                           LONG right, LONG bottom, USHORT mix) {
+BOOL Rop2ExtHSPat1BPPPaste(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top, LONG right,
+                           LONG bottom, USHORT mix) {
     return BrushFill(pso, pco, rb, left, top, right, bottom, mix);
 }
 
-BOOL Rop2ExtHSPat8BPPPaste(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top,
-                           LONG right, LONG bottom, USHORT mix) {
+BOOL Rop2ExtHSPat8BPPPaste(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top, LONG right,
+                           LONG bottom, USHORT mix) {
     return BrushFill(pso, pco, rb, left, top, right, bottom, mix);
 }
 
-BOOL Rop2ExtHSPat24BPPPaste(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top,
-                            LONG right, LONG bottom, USHORT mix) {
+BOOL Rop2ExtHSPat24BPPPaste(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top, LONG right,
+                            LONG bottom, USHORT mix) {
     return BrushFill(pso, pco, rb, left, top, right, bottom, mix);
 }
 

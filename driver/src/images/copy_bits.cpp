@@ -43,8 +43,8 @@ bool CopyGeometry(const PDEV* pdev, const SURFOBJ* psoSrc, const RECTL* prclDst,
 
 } // namespace
 
-void PasteBitmapData(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                     RECTL* prclDst, POINTL* pptlSrc) {
+void PasteBitmapData(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDst,
+                     POINTL* pptlSrc) {
     PDEV* pdev = PdevOf(psoDst);
     RECTL d;
     POINTL o;
@@ -80,8 +80,8 @@ void PasteBitmapData(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* p
     case BMF_24BPP: {
         // The gray buffer holds the source from o on, rows back to back.
         const LONG rowLength = psoSrc->sizlBitmap.cx - o.x;
-        const PixelRows gray = ByteRows(pdev->pjGrayBuf, rowLength, rowLength,
-                                        psoSrc->sizlBitmap.cy - o.y);
+        const PixelRows gray =
+            ByteRows(pdev->pjGrayBuf, rowLength, rowLength, psoSrc->sizlBitmap.cy - o.y);
         if (list) {
             Paste24BPPClippingRegionBitmapData(psoDst, gray, 0, 0, pco, &d, pdev);
         } else {
@@ -95,8 +95,8 @@ void PasteBitmapData(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* p
     }
 }
 
-BOOL TSNTGDICopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                     RECTL* prclDst, POINTL* pptlSrc) {
+BOOL TSNTGDICopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDst,
+                     POINTL* pptlSrc) {
     PDEV* pdev = PdevOf(psoDst);
     if (pdev == nullptr) {
         return FALSE;
@@ -137,8 +137,8 @@ BOOL TSNTGDICopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* p
 
 using namespace tsgdi;
 
-extern "C" BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco,
-                                     XLATEOBJ* pxlo, RECTL* prclDst, POINTL* pptlSrc) {
+extern "C" BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                                     RECTL* prclDst, POINTL* pptlSrc) {
     // The device and the abort come first: an aborted document is not drawn
     // on, not even white.
     PDEV* pdev = PdevOf(psoDst);
@@ -164,10 +164,10 @@ extern "C" BOOL APIENTRY DrvCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* 
                        static_cast<LONGLONG>(rect.right) - rect.left == src.cx &&
                        static_cast<LONGLONG>(rect.bottom) - rect.top == src.cy;
     if (!exact) {
-        rect.right = Clamp(std::min<LONGLONG>(
-            rect.right, static_cast<LONGLONG>(rect.left) + src.cx - pptlSrc->x));
-        rect.bottom = Clamp(std::min<LONGLONG>(
-            rect.bottom, static_cast<LONGLONG>(rect.top) + src.cy - pptlSrc->y));
+        rect.right = Clamp(
+            std::min<LONGLONG>(rect.right, static_cast<LONGLONG>(rect.left) + src.cx - pptlSrc->x));
+        rect.bottom = Clamp(
+            std::min<LONGLONG>(rect.bottom, static_cast<LONGLONG>(rect.top) + src.cy - pptlSrc->y));
     }
     BOOL r = TSNTGDICopyBits(psoDst, psoSrc, pco, pxlo, &rect, pptlSrc);
     if (!r) {

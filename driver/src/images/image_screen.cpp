@@ -31,8 +31,7 @@ constexpr std::array<BYTE, 256> kReversed = [] {
 
 // Merges the pixels [first, last) of one byte; bit(i) is 1 when run pixel i
 // is white.
-template <typename Bit>
-void MergeByte(BYTE* out, int first, int last, LONG i, Bit bit) {
+template <typename Bit> void MergeByte(BYTE* out, int first, int last, LONG i, Bit bit) {
     BYTE mask = 0, bits = 0;
     for (int b = first; b < last; ++b, ++i) {
         const BYTE m = static_cast<BYTE>(0x80 >> b);
@@ -44,8 +43,7 @@ void MergeByte(BYTE* out, int first, int last, LONG i, Bit bit) {
 
 // The run: a partial first byte, whole bytes by whole(i, out) (returning the
 // pixels it wrote, a multiple of 8), and a partial last byte.
-template <typename Bit, typename Whole>
-void Run(BYTE* row, LONG x, LONG n, Bit bit, Whole whole) {
+template <typename Bit, typename Whole> void Run(BYTE* row, LONG x, LONG n, Bit bit, Whole whole) {
     LONG i = 0;
     if (x & 7) {
         const int first = x & 7;

@@ -14,8 +14,8 @@ bool RowsWithinBits(const SURFOBJ* pso, ULONG bits) {
         return false;
     }
     // The first and the last row must lie within the bits.
-    const LONGLONG first = static_cast<const BYTE*>(pso->pvScan0) -
-                           static_cast<const BYTE*>(pso->pvBits);
+    const LONGLONG first =
+        static_cast<const BYTE*>(pso->pvScan0) - static_cast<const BYTE*>(pso->pvBits);
     const LONGLONG last = first + (cy - 1) * step;
     const LONGLONG room = static_cast<LONGLONG>(pso->cjBits) - stride;
     return first >= 0 && last >= 0 && first <= room && last <= room;

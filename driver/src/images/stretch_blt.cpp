@@ -104,14 +104,12 @@ BOOL Scale(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECT
 } // namespace
 
 BOOL bDo1BPPStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                       COLORADJUSTMENT*, POINTL*, RECTL* prclDest, RECTL* prclSrc, POINTL*,
-                       ULONG) {
+                       COLORADJUSTMENT*, POINTL*, RECTL* prclDest, RECTL* prclSrc, POINTL*, ULONG) {
     return Scale(psoDest, psoSrc, pco, pxlo, prclDest, prclSrc, false);
 }
 
 BOOL bDo8BPPStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                       COLORADJUSTMENT*, POINTL*, RECTL* prclDest, RECTL* prclSrc, POINTL*,
-                       ULONG) {
+                       COLORADJUSTMENT*, POINTL*, RECTL* prclDest, RECTL* prclSrc, POINTL*, ULONG) {
     return Scale(psoDest, psoSrc, pco, pxlo, prclDest, prclSrc, false);
 }
 
@@ -152,14 +150,14 @@ extern "C" BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOB
     switch (psoSrc->iBitmapFormat) {
     case BMF_1BPP:
     case BMF_4BPP:
-        r = (list ? bDo1BPPClipRegionStretchBlt : bDo1BPPStretchBlt)(
-            psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask,
-            iMode);
+        r = (list ? bDo1BPPClipRegionStretchBlt : bDo1BPPStretchBlt)(psoDest, psoSrc, psoMask, pco,
+                                                                     pxlo, pca, pptlHTOrg, prclDest,
+                                                                     prclSrc, pptlMask, iMode);
         break;
     case BMF_8BPP:
-        r = (list ? bDo8BPPClipRegionStretchBlt : bDo8BPPStretchBlt)(
-            psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask,
-            iMode);
+        r = (list ? bDo8BPPClipRegionStretchBlt : bDo8BPPStretchBlt)(psoDest, psoSrc, psoMask, pco,
+                                                                     pxlo, pca, pptlHTOrg, prclDest,
+                                                                     prclSrc, pptlMask, iMode);
         break;
     case BMF_24BPP: {
         // The gray buffer is converted from the source rectangle the scaler
@@ -174,9 +172,9 @@ extern "C" BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOB
             !ConvertToGrayAndBuildGrayMap(psoSrc, prclDest, &corner, pdev)) {
             break;
         }
-        r = (list ? bDo8BPPClipRegionStretchBlt : bDo8BPPStretchBlt)(
-            psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask,
-            iMode);
+        r = (list ? bDo8BPPClipRegionStretchBlt : bDo8BPPStretchBlt)(psoDest, psoSrc, psoMask, pco,
+                                                                     pxlo, pca, pptlHTOrg, prclDest,
+                                                                     prclSrc, pptlMask, iMode);
         break;
     }
     default:

@@ -15,13 +15,11 @@ BOOL bDo1BPPStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIP
 BOOL bDo8BPPStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
                        XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
                        RECTL* prclSrc, POINTL* pptlMask, ULONG iMode);
-BOOL bDo1BPPClipRegionStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
-                                 CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT* pca,
-                                 POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
-                                 POINTL* pptlMask, ULONG iMode);
-BOOL bDo8BPPClipRegionStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
-                                 CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT* pca,
-                                 POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
-                                 POINTL* pptlMask, ULONG iMode);
+BOOL bDo1BPPClipRegionStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                                 XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg,
+                                 RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask, ULONG iMode);
+BOOL bDo8BPPClipRegionStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                                 XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg,
+                                 RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask, ULONG iMode);
 
 } // namespace tsgdi

@@ -27,8 +27,8 @@ bool MakeStretchMap(const SURFOBJ* psoSrc, const RECTL* prclDest, const RECTL* p
     map->dh = static_cast<LONGLONG>(d.bottom) - d.top;
     map->sw = static_cast<LONGLONG>(s.right) - s.left;
     map->sh = static_cast<LONGLONG>(s.bottom) - s.top;
-    return map->dw > 0 && map->dh > 0 && map->sw > 0 && map->sh > 0 && s.left >= 0 &&
-           s.top >= 0 && s.left < cx && s.top < cy;
+    return map->dw > 0 && map->dh > 0 && map->sw > 0 && map->sh > 0 && s.left >= 0 && s.top >= 0 &&
+           s.left < cx && s.top < cy;
 }
 
 BOOL StretchRect(PDEV* pdev, SURFOBJ* pso, const StretchMap& map, const PixelRows& src, LONG x0,

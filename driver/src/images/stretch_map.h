@@ -7,8 +7,8 @@
 namespace tsgdi {
 
 struct StretchMap {
-    RECTL D;            // the destination, left/right and top/bottom in order
-    RECTL S;            // the source rectangle within the source bitmap
+    RECTL D; // the destination, left/right and top/bottom in order
+    RECTL S; // the source rectangle within the source bitmap
     LONGLONG dw, dh, sw, sh;
 
     // Destination row D.top + k takes source row S.top + ceil((k + 1) * sh / dh) - 1,

@@ -11,19 +11,18 @@ namespace tsgdi {
 
 // The page as far as its rows hold pixels.
 inline RECTL DrawablePage(const PDEV* pdev) {
-    const LONG rows = pdev->lDelta > 0
-                          ? std::min<LONG>(pdev->cyPage,
-                                           static_cast<LONG>(pdev->cjPageBits / pdev->lDelta))
-                          : 0;
+    const LONG rows =
+        pdev->lDelta > 0
+            ? std::min<LONG>(pdev->cyPage, static_cast<LONG>(pdev->cjPageBits / pdev->lDelta))
+            : 0;
     return RECTL{0, 0, std::min<LONG>(pdev->cxPage, pdev->lDelta * 8), rows};
 }
 
 // Whether a clip-list rectangle lies inside the clip bounds (always, without
 // a clip object).
 inline bool InsideClipBounds(const CLIPOBJ* pco, const RECTL& r) {
-    return pco == nullptr ||
-           (r.left >= pco->rclBounds.left && r.top >= pco->rclBounds.top &&
-            r.right <= pco->rclBounds.right && r.bottom <= pco->rclBounds.bottom);
+    return pco == nullptr || (r.left >= pco->rclBounds.left && r.top >= pco->rclBounds.top &&
+                              r.right <= pco->rclBounds.right && r.bottom <= pco->rclBounds.bottom);
 }
 
 // Calls draw(r) for every rectangle of the fill that lies on the page and
@@ -50,10 +49,9 @@ BOOL ForEachFillRect(PDEV* pdev, CLIPOBJ* pco, const RECTL& single, bool dashed,
             result = TRUE;
             continue; // empty or off the page
         }
-        if (!pdev->clip.bPreClipped &&
-            (!isValidateCoordinate(pdev, pco, onPage.left, onPage.top, onPage.right,
-                                   onPage.bottom) ||
-             (dashed && !isOnDash(pdev, onPage.left, onPage.top, 1)))) {
+        if (!pdev->clip.bPreClipped && (!isValidateCoordinate(pdev, pco, onPage.left, onPage.top,
+                                                              onPage.right, onPage.bottom) ||
+                                        (dashed && !isOnDash(pdev, onPage.left, onPage.top, 1)))) {
             result = FALSE;
             continue;
         }

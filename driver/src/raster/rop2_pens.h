@@ -46,12 +46,12 @@ BOOL isOnDash(PDEV* pdev, LONG x, LONG y, LONG n);
 // empty brush or one the fills do not know: the engine draws it.
 BOOL Rop2ExtHSPatToBandSurface(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top,
                                LONG right, LONG bottom, USHORT mix);
-BOOL Rop2ExtHSPat1BPPPaste(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top,
-                           LONG right, LONG bottom, USHORT mix);
-BOOL Rop2ExtHSPat8BPPPaste(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top,
-                           LONG right, LONG bottom, USHORT mix);
-BOOL Rop2ExtHSPat24BPPPaste(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top,
-                            LONG right, LONG bottom, USHORT mix);
+BOOL Rop2ExtHSPat1BPPPaste(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top, LONG right,
+                           LONG bottom, USHORT mix);
+BOOL Rop2ExtHSPat8BPPPaste(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top, LONG right,
+                           LONG bottom, USHORT mix);
+BOOL Rop2ExtHSPat24BPPPaste(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top, LONG right,
+                            LONG bottom, USHORT mix);
 
 // The PDEV of a surface, or nullptr when it holds none.
 PDEV* PdevOf(SURFOBJ* pso);

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <vector>
 
-extern "C" BOOL APIENTRY EngCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco,
-                                     XLATEOBJ* pxlo, RECTL* prclDst, POINTL* pptlSrc) {
+extern "C" BOOL APIENTRY EngCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                                     RECTL* prclDst, POINTL* pptlSrc) {
     tsengine::RecordDrawCall({tsengine::DrawCall::CopyBits, 0, 0, 0, psoSrc != nullptr, false,
                               prclDst ? *prclDst : RECTL{}});
     if (psoDst == nullptr || prclDst == nullptr || pptlSrc == nullptr ||
@@ -44,9 +44,8 @@ extern "C" BOOL APIENTRY EngCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* 
         gray.resize(static_cast<size_t>(r - l));
         for (LONG y = t; y < b; ++y) {
             BYTE* row = tsengine::detail::MonoTargetRow(psoDst, y);
-            if (row == nullptr ||
-                !source.Row(static_cast<LONG>(y + dy), static_cast<LONG>(l + dx), r - l,
-                            gray.data())) {
+            if (row == nullptr || !source.Row(static_cast<LONG>(y + dy), static_cast<LONG>(l + dx),
+                                              r - l, gray.data())) {
                 continue;
             }
             tsengine::detail::WriteGrayRun(row, l, y, gray.data(), r - l, halftone, POINTL{0, 0});

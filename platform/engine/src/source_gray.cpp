@@ -192,8 +192,7 @@ constexpr BYTE kOrder[8][8] = {
 
 } // namespace
 
-void WriteGrayRun(BYTE* row, LONG x0, LONG y, const BYTE* gray, LONG n, bool halftone,
-                  POINTL org) {
+void WriteGrayRun(BYTE* row, LONG x0, LONG y, const BYTE* gray, LONG n, bool halftone, POINTL org) {
     BYTE threshold[8];
     for (int i = 0; i < 8; ++i) {
         // Unsigned arithmetic: an origin far off the surface still wraps.

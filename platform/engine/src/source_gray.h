@@ -58,8 +58,7 @@ class SourceGray {
 // Writes the gray levels of pixels x0 .. x0 + n - 1 onto a 1-bit row at page
 // row y: screened by the engine's 8 x 8 ordered screen anchored at org when
 // halftone, else white from gray 128 on. The caller keeps the run in the row.
-void WriteGrayRun(BYTE* row, LONG x0, LONG y, const BYTE* gray, LONG n, bool halftone,
-                  POINTL org);
+void WriteGrayRun(BYTE* row, LONG x0, LONG y, const BYTE* gray, LONG n, bool halftone, POINTL org);
 
 // The 1-bit target's row y, when the target is a 1-bit surface with bits and
 // rows wide enough for its width; nullptr otherwise.

@@ -16,8 +16,8 @@ struct Axis {
     bool mirrored;
 
     Axis(LONG dA, LONG dB, LONG sA, LONG sB)
-        : d0(std::min(dA, dB)), d1(std::max(dA, dB)), s0(std::min(sA, sB)),
-          s1(std::max(sA, sB)), mirrored((dA > dB) != (sA > sB)) {}
+        : d0(std::min(dA, dB)), d1(std::max(dA, dB)), s0(std::min(sA, sB)), s1(std::max(sA, sB)),
+          mirrored((dA > dB) != (sA > sB)) {}
     bool Empty() const { return d0 == d1 || s0 == s1; }
     // The source coordinate of destination coordinate d, from pixel centres.
     LONGLONG Source(LONGLONG d) const {
@@ -35,8 +35,8 @@ struct Axis {
 
 extern "C" BOOL APIENTRY EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
                                        CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT*,
-                                       POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
-                                       POINTL*, ULONG iMode) {
+                                       POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL*,
+                                       ULONG iMode) {
     tsengine::DrawCall call{tsengine::DrawCall::StretchBlt, 0, 0, 0, psoSrc != nullptr, false,
                             prclDest ? *prclDest : RECTL{}};
     call.iMode = iMode;

@@ -64,8 +64,8 @@ XLATEOBJ* Xlate::get() const {
 }
 
 bool XlateBitfields(const XLATEOBJ* pxlo, FLONG masks[3]) {
-    Xlate::Impl* impl = pxlo != nullptr && pxlo->iSrcType == PAL_BITFIELDS ? Xlates().Find(pxlo)
-                                                                           : nullptr;
+    Xlate::Impl* impl =
+        pxlo != nullptr && pxlo->iSrcType == PAL_BITFIELDS ? Xlates().Find(pxlo) : nullptr;
     if (impl == nullptr) {
         return false;
     }

@@ -44,13 +44,13 @@ TEST(EngineCopyBits, ReadsOnlyTheSourceAndWritesOnlyTheClip) {
         POINTL from;
         const char* row1;
     } cases[] = {
-        {{0, 0, 8, 4}, {-2, -1}, "..####.."},       // origin before the source
-        {{0, 0, 8, 4}, {3, 0}, "#......."},         // one column left
-        {{0, 0, 8, 4}, {4, 0}, "........"},         // at the right edge
-        {{0, 0, 8, 4}, {0, 4}, "........"},         // at the bottom edge
-        {{6, 0, 100, 4}, {0, 0}, "......##"},       // past the page
-        {{-3, -1, 5, 3}, {0, 0}, "#......."},       // before the page
-        {{5, 0, 2, 4}, {0, 0}, "........"},         // inverted
+        {{0, 0, 8, 4}, {-2, -1}, "..####.."},        // origin before the source
+        {{0, 0, 8, 4}, {3, 0}, "#......."},          // one column left
+        {{0, 0, 8, 4}, {4, 0}, "........"},          // at the right edge
+        {{0, 0, 8, 4}, {0, 4}, "........"},          // at the bottom edge
+        {{6, 0, 100, 4}, {0, 0}, "......##"},        // past the page
+        {{-3, -1, 5, 3}, {0, 0}, "#......."},        // before the page
+        {{5, 0, 2, 4}, {0, 0}, "........"},          // inverted
         {{0, 0, 8, 4}, {0x7FFFFFFF, 0}, "........"}, // far away
         {{-0x7FFFFFFF, 0, 0x7FFFFFFF, 4}, {0, 0}, "........"},
     };

@@ -12,9 +12,8 @@ namespace {
 TEST(EngineStretchBlt, HalftoneScreensEveryDepth) {
     // Left half black, right half mid-gray, scaled from 2 x 1 to 16 x 8.
     for (ULONG format : tstest::kAllFormats) {
-        auto src = tstest::MakeSource(format, false, 2, 1, [](LONG x, LONG) {
-            return x == 0 ? 0u : tstest::GrayColor(120);
-        });
+        auto src = tstest::MakeSource(
+            format, false, 2, 1, [](LONG x, LONG) { return x == 0 ? 0u : tstest::GrayColor(120); });
         for (ULONG mode : {ULONG{HALFTONE}, ULONG{COLORONCOLOR}}) {
             tsengine::Bitmap page(16, 8, BMF_1BPP);
             White(page);
@@ -44,17 +43,16 @@ TEST(EngineStretchBlt, HalftoneScreensEveryDepth) {
 
 TEST(EngineStretchBlt, NearestPixelsAndMirroring) {
     // Source columns black, white, white.
-    auto src = tstest::MakeSource(BMF_8BPP, true, 3, 1, [](LONG x, LONG) {
-        return x == 0 ? 0u : 0xFFFFFFu;
-    });
+    auto src = tstest::MakeSource(BMF_8BPP, true, 3, 1,
+                                  [](LONG x, LONG) { return x == 0 ? 0u : 0xFFFFFFu; });
     struct {
         RECTL to;
         RECTL from;
         const char* row;
     } cases[] = {
         {{0, 0, 7, 1}, {0, 0, 3, 1}, "##......"},
-        {{7, 0, 0, 1}, {0, 0, 3, 1}, ".....##."}, // right to left: mirrored
-        {{0, 0, 7, 1}, {3, 0, 0, 1}, ".....##."}, // so is a mirrored source
+        {{7, 0, 0, 1}, {0, 0, 3, 1}, ".....##."},  // right to left: mirrored
+        {{0, 0, 7, 1}, {3, 0, 0, 1}, ".....##."},  // so is a mirrored source
         {{0, 0, 3, 1}, {-3, 0, 3, 1}, ".#......"}, // columns before the source are not drawn
         {{0, 0, 4, 1}, {-1, 0, 1, 1}, "..##...."},
         {{0, 0, 0, 1}, {0, 0, 3, 1}, "........"}, // empty
@@ -109,12 +107,12 @@ TEST(EngineStretchBlt, ClipMaskDeviceSourceAndRecord) {
     White(page);
     tsengine::Clip clip(SIZEL{8, 2}, {RECTL{0, 0, 2, 1}, RECTL{6, 1, 8, 2}});
     RECTL to{0, 0, 8, 2}, from{0, 0, 2, 2};
-    ASSERT_TRUE(EngStretchBlt(page.so(), src.so(), nullptr, clip.get(), src.xlo(), nullptr,
-                              nullptr, &to, &from, nullptr, HALFTONE));
+    ASSERT_TRUE(EngStretchBlt(page.so(), src.so(), nullptr, clip.get(), src.xlo(), nullptr, nullptr,
+                              &to, &from, nullptr, HALFTONE));
     EXPECT_EQ(Row(page, 0, 8), "##......");
     EXPECT_EQ(Row(page, 1, 8), "......##");
-    EXPECT_FALSE(EngStretchBlt(page.so(), src.so(), page.so(), nullptr, src.xlo(), nullptr,
-                               nullptr, &to, &from, nullptr, HALFTONE));
+    EXPECT_FALSE(EngStretchBlt(page.so(), src.so(), page.so(), nullptr, src.xlo(), nullptr, nullptr,
+                               &to, &from, nullptr, HALFTONE));
     HSURF device = EngCreateDeviceSurface(nullptr, SIZEL{2, 2}, BMF_8BPP);
     EXPECT_FALSE(EngStretchBlt(page.so(), EngLockSurface(device), nullptr, nullptr, nullptr,
                                nullptr, nullptr, &to, &from, nullptr, HALFTONE));
