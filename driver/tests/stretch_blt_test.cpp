@@ -134,6 +134,20 @@ TEST(StretchBlt, DeclinedSourcesGoToTheEngineInHalftoneMode) {
     EXPECT_TRUE(tsengine::DrawCalls().empty());
 }
 
+TEST(StretchBlt, AStretchWithinThePageReadsItsRowsAsTheyWere) {
+    // Rows 0..3 of the page, row 0 black, doubled onto rows 2..9.
+    SmallPage page(32, 16);
+    tsengine::Xlate mono(std::vector<ULONG>{0x000000, 0xFFFFFF});
+    for (LONG x = 0; x < 32; ++x) {
+        page.Set(x, 0, false);
+    }
+    RECTL to{0, 2, 32, 10}, from{0, 0, 32, 4};
+    ASSERT_TRUE(DrvStretchBlt(page.so(), page.so(), nullptr, page.trivial(), mono.get(), nullptr,
+                              nullptr, &to, &from, nullptr, COLORONCOLOR));
+    EXPECT_EQ(page.WhiteIn(0, 2, 32, 2), 0);
+    EXPECT_EQ(page.WhiteIn(0, 4, 32, 6), 32 * 6);
+}
+
 TEST(StretchBlt, GrayBufferHoldsTheSourceFromItsRectangleAndIsKept) {
     auto src = tstest::MakeSource(BMF_24BPP, false, 40, 30,
                                   [](LONG x, LONG) { return x >= 30 ? 0u : 0xFFFFFFu; });

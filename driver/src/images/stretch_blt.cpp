@@ -12,6 +12,7 @@
 #include "tsgdi.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace tsgdi {
 
@@ -139,6 +140,19 @@ extern "C" BOOL APIENTRY DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOB
     }
     if (psoSrc == nullptr || prclDest == nullptr || prclSrc == nullptr) {
         return FALSE;
+    }
+    // A source on the page's own bits is read from a copy, as the scalers
+    // write rows they may still read.
+    std::vector<BYTE> snapshot;
+    SURFOBJ copy{};
+    if (psoSrc->pvBits != nullptr && psoSrc->pvBits == psoDest->pvBits &&
+        psoSrc->pvScan0 != nullptr) {
+        const auto* bits = static_cast<const BYTE*>(psoSrc->pvBits);
+        snapshot.assign(bits, bits + psoSrc->cjBits);
+        copy = *psoSrc;
+        copy.pvBits = snapshot.data();
+        copy.pvScan0 = snapshot.data() + (static_cast<const BYTE*>(psoSrc->pvScan0) - bits);
+        psoSrc = &copy;
     }
     bool built = false;
     if (!pdev->clip.bPresent && !(pdev->ulFlags & PDEV_INPAINT)) {
