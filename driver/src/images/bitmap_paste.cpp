@@ -122,7 +122,7 @@ BOOL Paste8BPPBitmapData(BYTE* pjDst, const BYTE* pjSrc, CLIPOBJ* pco, LONG cRow
         return FALSE;
     }
     BYTE tone[256];
-    ToneOverGrayMap(pdev, tone);
+    LevelsOfGrayMap(pdev, tone);
     return PlainPaste(pjDst, pjSrc, pco, cRows, cPixels, lSrcDelta, prclDst, pdev, lDstDelta, tone);
 }
 
@@ -131,8 +131,9 @@ BOOL Paste24BPPBitmapData(BYTE* pjDst, const BYTE* pjSrc, CLIPOBJ* pco, LONG cRo
     if (pdev == nullptr) {
         return FALSE;
     }
-    return PlainPaste(pjDst, pjSrc, pco, cRows, cPixels, lSrcDelta, prclDst, pdev, lDstDelta,
-                      pdev->ajToneMap);
+    BYTE tone[256];
+    LevelsOfTone(pdev, tone);
+    return PlainPaste(pjDst, pjSrc, pco, cRows, cPixels, lSrcDelta, prclDst, pdev, lDstDelta, tone);
 }
 
 BOOL Paste1BPPBitmapData(SURFOBJ* psoDst, const PixelRows& src, XLATEOBJ* pxlo, LONG sx, LONG sy,
@@ -142,7 +143,7 @@ BOOL Paste1BPPBitmapData(SURFOBJ* psoDst, const PixelRows& src, XLATEOBJ* pxlo, 
     }
     BuildGrayMap(pxlo, pdev->ajGrayMap);
     BYTE tone[256];
-    ToneOverGrayMap(pdev, tone);
+    LevelsOfGrayMap(pdev, tone);
     RECTL c = *prclDst;
     if (pco != nullptr && !bIntersect(&c, &pco->rclBounds, &c)) {
         return TRUE;
@@ -157,7 +158,7 @@ BOOL Paste1BPPClippingRegionBitmapData(SURFOBJ* psoDst, const PixelRows& src, XL
     }
     BuildGrayMap(pxlo, pdev->ajGrayMap);
     BYTE tone[256];
-    ToneOverGrayMap(pdev, tone);
+    LevelsOfGrayMap(pdev, tone);
     return ClipListPaste(psoDst, src, sx, sy, pco, prclDst, pdev, tone);
 }
 
@@ -167,7 +168,7 @@ BOOL Paste8BPPClippingRegionBitmapData(SURFOBJ* psoDst, const PixelRows& src, LO
         return FALSE;
     }
     BYTE tone[256];
-    ToneOverGrayMap(pdev, tone);
+    LevelsOfGrayMap(pdev, tone);
     return ClipListPaste(psoDst, src, sx, sy, pco, prclDst, pdev, tone);
 }
 

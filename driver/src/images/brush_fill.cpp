@@ -13,8 +13,9 @@ namespace tsgdi {
 
 namespace {
 
-// The screened value (tone-mapped gray) of every pixel of one stored row.
-void BrushRowValues(const PDEV* pdev, RBRUSH* rb, LONG row, const BYTE* indexTone, BYTE* out) {
+// The screen level of every pixel of one stored row.
+void BrushRowValues(const BYTE* toneLevels, RBRUSH* rb, LONG row, const BYTE* indexTone,
+                    BYTE* out) {
     const BYTE* bits = RbrushBits(rb) + static_cast<size_t>(row) * rb->cjScan;
     for (LONG c = 0; c < rb->cx; ++c) {
         switch (rb->format) {
@@ -31,7 +32,7 @@ void BrushRowValues(const PDEV* pdev, RBRUSH* rb, LONG row, const BYTE* indexTon
             // Three bytes in memory order: blue first as stored by the
             // application, red first when converted at realisation.
             const BYTE* p = bits + 3 * static_cast<size_t>(c);
-            out[c] = pdev->ajToneMap[GrayOfBytes(p[0], p[1], p[2])];
+            out[c] = toneLevels[GrayOfBytes(p[0], p[1], p[2])];
             break;
         }
         }
@@ -62,12 +63,15 @@ BOOL BrushFill(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top, LONG
         (indexed && rb->cColors == 0)) {
         return FALSE;
     }
-    // Values beyond the colour table read as its last entry.
+    // The screen level of every gray and, values beyond the colour table
+    // reading as its last entry, of every index.
+    BYTE toneLevels[256];
+    LevelsOfTone(pdev, toneLevels);
     BYTE indexTone[256] = {};
     if (indexed) {
         const ULONG* colors = RbrushColors(rb);
         for (ULONG v = 0; v < 256; ++v) {
-            indexTone[v] = pdev->ajToneMap[GrayOfColor(colors[std::min(v, rb->cColors - 1)])];
+            indexTone[v] = toneLevels[GrayOfColor(colors[std::min(v, rb->cColors - 1)])];
         }
     }
     std::vector<BYTE> brushRow(static_cast<size_t>(rb->cx));
@@ -80,7 +84,7 @@ BOOL BrushFill(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top, LONG
         const BYTE leftKeep = static_cast<BYTE>(~(0xFF >> (r.left & 7)));
         const BYTE rightKeep = static_cast<BYTE>(0xFF >> (((r.right - 1) & 7) + 1));
         for (LONG y = r.top; y < r.bottom; ++y) {
-            BrushRowValues(pdev, rb, y % rb->cy, indexTone, brushRow.data());
+            BrushRowValues(toneLevels, rb, y % rb->cy, indexTone, brushRow.data());
             for (LONG k = 0, c = r.left % rb->cx; k < n; ++k) {
                 values[k] = brushRow[c];
                 if (++c == rb->cx) {

@@ -58,7 +58,7 @@ BOOL Prepare(PDEV* pdev, SURFOBJ* psoSrc, XLATEOBJ* pxlo, RECTL* prclDest, RECTL
         BuildGrayMap(pxlo, pdev->ajGrayMap);
         st->x0 = st->y0 = 0;
     }
-    ToneOverGrayMap(pdev, st->tone);
+    LevelsOfGrayMap(pdev, st->tone);
     *draw = true;
     return TRUE;
 }
