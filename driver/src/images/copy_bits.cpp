@@ -82,6 +82,10 @@ void PasteBitmapData(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* p
         const LONG rowLength = psoSrc->sizlBitmap.cx - o.x;
         const PixelRows gray =
             ByteRows(pdev->pjGrayBuf, rowLength, rowLength, psoSrc->sizlBitmap.cy - o.y);
+        if (pdev->pjGrayBuf == nullptr ||
+            static_cast<ULONGLONG>(rowLength) * gray.cy > pdev->cjGrayBuf) {
+            break; // not converted for this source
+        }
         if (list) {
             Paste24BPPClippingRegionBitmapData(psoDst, gray, 0, 0, pco, &d, pdev);
         } else {

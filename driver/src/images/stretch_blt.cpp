@@ -48,8 +48,9 @@ BOOL Prepare(PDEV* pdev, SURFOBJ* psoSrc, XLATEOBJ* pxlo, RECTL* prclDest, RECTL
         st->src = ByteRows(pdev->pjGrayBuf, rowLength, rowLength, psoSrc->sizlBitmap.cy - s.top);
         st->x0 = s.left;
         st->y0 = s.top;
-        if (st->src.pjTop == nullptr) {
-            return FALSE;
+        if (st->src.pjTop == nullptr ||
+            static_cast<ULONGLONG>(rowLength) * st->src.cy > pdev->cjGrayBuf) {
+            return FALSE; // not converted for this source
         }
     } else {
         if (!BitmapRows(psoSrc, &st->src)) {
