@@ -341,6 +341,8 @@ LPWSTR APIENTRY EngGetPrinterDataFileName(HDEV hdev);
 
 // Surfaces and palettes.
 HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID pvBits);
+// A surface the device draws itself: STYPE_DEVICE, no bits the engine can read.
+HSURF APIENTRY EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG iFormatCompat);
 BOOL APIENTRY EngAssociateSurface(HSURF hsurf, HDEV hdev, FLONG flHooks);
 BOOL APIENTRY EngDeleteSurface(HSURF hsurf);
 SURFOBJ* APIENTRY EngLockSurface(HSURF hsurf);
