@@ -4,4 +4,5 @@ target_sources(nqtslib_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/page_transmission.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_data.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_copy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages_in_printer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/page_order.cpp)
