@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -157,13 +158,7 @@ DWORD WaitForJobEnd(SharedContext& ctx) {
         return 0;
     }
     FailureBound failing(kJobEndFailureBoundMs);
-    const auto failed = [&] {
-        if (!failing.Failed()) {
-            return false;
-        }
-        ReportCopiesNotPrinted();
-        return true;
-    };
+    const auto failed = [&] { return failing.Failed(); };
     for (;;) {
         if (IsJobCancelled() != 0) {
             return 2;
@@ -387,8 +382,15 @@ extern "C" DWORD WINAPI SPOOLER_EndDoc(void) {
         return JOB_ENDED;
     }
     const bool wasActive = ReadOwnedFlag(OwnedFlag::JobState) != JOB_IDLE;
+    const bool followed = (ctx->detectedModel == 68 && RasterJob()) || ctx->detectedModel == 69 ||
+                          ctx->detectedModel == 70;
     DWORD r = WaitForJobEnd(*ctx);
     NoteRasterJob(false);
+    // A job that did not print whole says which pages came out and which not.
+    const uint32_t total = ctx->jobPageCount * std::max<uint32_t>(1, ctx->jobHeader.copies);
+    if (followed && wasActive && r != 2 && (r != 0 || CopiesSent() < total)) {
+        ReportCopiesNotPrinted(total);
+    }
     if (ctx->currentJob.jobSource == 3 && ctx->detectedModel == 68 &&
         ctx->protocolMode == MODE_RASTER) {
         SwitchLanguage(MODE_PJL, false);

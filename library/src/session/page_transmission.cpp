@@ -511,7 +511,16 @@ DWORD PrintCopies(const PageCall& page, Engine engine) {
                     }
                     continue;
                 }
-                const int r = SendPageData(data);
+                bool taken = false;
+                BeginCopySend();
+                const int r = SendPageData(data, &taken);
+                if (taken) {
+                    // From here the copy is the printer's: it is never sent
+                    // again from this loop, only when the printer lost it.
+                    accepted = true;
+                    copyNumber = copyKind ? NoteCopySent(page) : NoteResentCopyTaken();
+                }
+                EndCopySend(taken);
                 if (r == 2) {
                     if (int w = WaitPrinterReady(mask); w != 0) {
                         if (w == 3) {
@@ -530,7 +539,7 @@ DWORD PrintCopies(const PageCall& page, Engine engine) {
                     continue;
                 }
                 if (r == 3) {
-                    if (refused.Failed()) {
+                    if (!taken && refused.Failed()) {
                         return PAGE_NOT_SENT;
                     }
                     ResetPort();
@@ -539,8 +548,6 @@ DWORD PrintCopies(const PageCall& page, Engine engine) {
                 if (r != 0) {
                     continue;
                 }
-                accepted = true;
-                copyNumber = copyKind ? NoteCopySent(page) : NoteResentCopyTaken();
             }
             keep = ctx.pageProtect == 0 && copyKind && page.size <= PAGE_COPY_CAPACITY;
             if (engine == Engine::Multi && !keep) {

@@ -24,6 +24,7 @@ constexpr int kResendRounds = 100;
 
 struct Copy {
     uint32_t number = 0;
+    uint32_t takenAt = 0; // when the printer took it, in the order of takes
     PageCall call{};
     std::vector<uint8_t> bytes; // empty: not kept (too large, or too old to be lost)
 };
@@ -33,7 +34,10 @@ struct PrinterPages {
     std::deque<Copy> lost;      // oldest first
     uint32_t sent = 0;
     uint32_t printed = 0; // copies 1 to printed came out
+    uint32_t takes = 0;   // copies the printer took, resends included
     bool mayBeLost = false;
+    bool sending = false;
+    uint32_t lossUpTo = 0; // a loss can have met the copies taken up to here
     bool resendTaken = false;
     bool rasterJob = false;
 };
@@ -65,6 +69,7 @@ uint32_t NoteCopySent(const PageCall& page) {
         copy.bytes.assign(page.data, page.data + page.size);
     }
     copy.call.data = nullptr;
+    copy.takenAt = ++s.takes;
     s.inPrinter.push_back(std::move(copy));
     if (s.inPrinter.size() > kCopiesWithBytes) {
         std::vector<uint8_t>().swap(s.inPrinter[s.inPrinter.size() - kCopiesWithBytes - 1].bytes);
@@ -80,6 +85,7 @@ uint32_t NoteResentCopyTaken() {
     s.resendTaken = true;
     s.inPrinter.push_back(std::move(s.lost.front()));
     s.lost.pop_front();
+    s.inPrinter.back().takenAt = ++s.takes;
     return s.inPrinter.back().number;
 }
 
@@ -93,17 +99,39 @@ void NotePagesHeld(int count) {
         CountOut(s, s.inPrinter.size() - held);
         return;
     }
-    // After a loss the count is the lost copies: the newest of those in the printer.
+    // After a loss the count is the copies taken since and the lost ones: the
+    // newest of those the loss met; the ones before them came out.
     s.mayBeLost = false;
-    for (size_t i = 0; i < held; ++i) {
+    std::deque<Copy> since;
+    while (!s.inPrinter.empty() && s.inPrinter.back().takenAt > s.lossUpTo) {
+        since.push_front(std::move(s.inPrinter.back()));
+        s.inPrinter.pop_back();
+    }
+    const size_t lost = std::min(held - std::min(held, since.size()), s.inPrinter.size());
+    for (size_t i = 0; i < lost; ++i) {
         s.lost.push_front(std::move(s.inPrinter.back()));
         s.inPrinter.pop_back();
     }
     CountOut(s, s.inPrinter.size());
+    s.inPrinter = std::move(since);
 }
 
 void NotePagesMayBeLost() {
-    State().mayBeLost = true;
+    PrinterPages& s = State();
+    s.mayBeLost = true;
+    s.lossUpTo = s.takes + (s.sending ? 1 : 0);
+}
+
+void BeginCopySend() {
+    State().sending = true;
+}
+
+void EndCopySend(bool taken) {
+    PrinterPages& s = State();
+    s.sending = false;
+    if (!taken && s.lossUpTo > s.takes) {
+        s.lossUpTo = s.takes;
+    }
 }
 
 bool PagesMayBeLost() {
@@ -187,17 +215,35 @@ uint32_t CopiesPrinted() {
     return State().printed;
 }
 
-void ReportCopiesNotPrinted() {
+uint32_t CopiesUnsure() {
+    return static_cast<uint32_t>(State().inPrinter.size());
+}
+
+void ReportCopiesNotPrinted(uint32_t total) {
     const PrinterPages& s = State();
     SharedContext* ctx = Shared();
-    std::string name = ctx != nullptr ? std::string(ctx->currentJob.fileName,
-                                                    ::strnlen(ctx->currentJob.fileName,
-                                                            sizeof ctx->currentJob.fileName))
-                                      : std::string();
-    std::string line = "NQTSLIB: job " + name + ": ";
-    line += s.printed == 0 ? std::string("no page came out")
-                           : "pages 1 to " + std::to_string(s.printed) + " came out";
-    line += "; from page " + std::to_string(s.printed + 1) + " on no page was printed\n";
+    const std::string name =
+        ctx != nullptr ? std::string(ctx->currentJob.fileName,
+                                     ::strnlen(ctx->currentJob.fileName,
+                                               sizeof ctx->currentJob.fileName))
+                       : std::string();
+    const uint32_t unsure = CopiesUnsure();
+    const auto range = [](uint32_t from, uint32_t to) {
+        return from == to ? "page " + std::to_string(from)
+                          : "pages " + std::to_string(from) + " to " + std::to_string(to);
+    };
+    std::string line = "NQTSLIB: job " + name + " ended with pages not printed: ";
+    line += s.printed == 0 ? std::string("no page came out") : range(1, s.printed) + " came out";
+    if (unsure != 0) {
+        line += "; " + range(s.printed + 1, s.printed + unsure) +
+                " were in the printer when it stopped answering and may not have come out";
+    }
+    const uint32_t firstMissing = s.printed + unsure + 1;
+    const uint32_t last = std::max(total, s.sent);
+    if (firstMissing <= last) {
+        line += "; " + range(firstMissing, last) + " were not printed";
+    }
+    line += "\n";
     OutputDebugStringA(line.c_str());
 }
 

@@ -25,6 +25,10 @@ void BeginPrinterPages();
 uint32_t NoteCopySent(const PageCall& page);
 // The printer took the copy being sent again; its number.
 uint32_t NoteResentCopyTaken();
+// Around the send of a copy's data: a loss seen during the send (the printer
+// switched off as it took the page) meets that copy too.
+void BeginCopySend();
+void EndCopySend(bool taken);
 // Every page count the printer gives.
 void NotePagesHeld(int count);
 // A status of a condition that drops the printer's pages, or the printer
@@ -43,10 +47,13 @@ bool SettleLostPages();
 bool AllPagesOut();
 uint32_t CopiesSent();
 uint32_t CopiesPrinted();
+// Copies the printer held, never confirmed out, when it went silent for good.
+uint32_t CopiesUnsure();
 // Whether this job's pages go in model 68's raster language.
 void NoteRasterJob(bool raster);
 bool RasterJob();
-// The debug log line of a job whose copies did not all come out.
-void ReportCopiesNotPrinted();
+// The debug log line of a job whose copies did not all come out, of
+// `total` copies in all (0: as many as were sent).
+void ReportCopiesNotPrinted(uint32_t total);
 
 } // namespace tslib

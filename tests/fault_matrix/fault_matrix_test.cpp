@@ -1,0 +1,274 @@
+// Every page exactly once: jobs of the three engine models under each printer
+// condition, raised at each point of the job, at each pacing of the printer.
+// Each cell ends with every page printed once and in order, or with an error
+// and the library's word of how many pages came out, which is what came out;
+// a page the printer printed is never printed again.
+#include "job_under_faults.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using emulator::FaultKind;
+using emulator::ScriptStep;
+using faultmatrix::JobOutcome;
+using faultmatrix::JobSpec;
+
+// The conditions, with how long each lasts.
+struct Condition {
+    const char* name;
+    FaultKind kind;
+    uint32_t arg;
+    uint32_t forMs;
+};
+const Condition kConditions[] = {
+    {"PaperOut", FaultKind::PaperOut, 0, 4000},
+    {"Jam", FaultKind::PaperJam, 0, 4000},
+    {"CoverOpen", FaultKind::CoverOpen, 0, 4000},
+    {"Offline", FaultKind::Offline, 0, 4000},
+    {"NoReplyAWhile", FaultKind::NoReply, 100000, 6000},
+    {"PowerCutShort", FaultKind::PowerOff, 0, 5000},
+    {"PowerCutLong", FaultKind::PowerOff, 0, 150000},
+};
+
+enum class When { BeforeFirstPage, AtPageK, DuringLastPage, AfterLastPage };
+const When kWhens[] = {When::BeforeFirstPage, When::AtPageK, When::DuringLastPage,
+                       When::AfterLastPage};
+const char* Name(When w) {
+    switch (w) {
+    case When::BeforeFirstPage:
+        return "BeforeFirstPage";
+    case When::AtPageK:
+        return "AtPageK";
+    case When::DuringLastPage:
+        return "DuringLastPage";
+    case When::AfterLastPage:
+        return "AfterLastPage";
+    }
+    return "?";
+}
+
+struct Cell {
+    int model;
+    const Condition* condition;
+    When when;
+    int pages;
+    int copies;
+    uint32_t pageMs;
+
+    std::string Name() const {
+        return std::to_string(model) + "_" + condition->name + "_" + ::Name(when) + "_" +
+               std::to_string(pages) + "p" + (copies > 1 ? "x" + std::to_string(copies) : "") +
+               "_" + std::to_string(pageMs) + "ms";
+    }
+
+    JobSpec Spec() const {
+        JobSpec spec;
+        spec.model = model;
+        spec.pages = pages;
+        spec.copies = copies;
+        spec.pageMs = pageMs;
+        ScriptStep step;
+        step.fault = emulator::Fault{condition->kind, condition->arg};
+        step.forMs = condition->forMs;
+        const uint32_t copiesSent = static_cast<uint32_t>(pages * copies);
+        switch (when) {
+        case When::BeforeFirstPage:
+            step.when = ScriptStep::When::AtMs;
+            step.at = 0;
+            break;
+        case When::AtPageK:
+            step.when = ScriptStep::When::AtPage;
+            step.at = (copiesSent + 1) / 2;
+            break;
+        case When::DuringLastPage:
+            step.when = ScriptStep::When::AtPage;
+            step.at = copiesSent;
+            step.afterMs = pageMs / 2 + 1;
+            break;
+        case When::AfterLastPage:
+            step.when = ScriptStep::When::AtPage;
+            step.at = copiesSent;
+            step.afterMs = pageMs * 4 + 100;
+            break;
+        }
+        spec.script.push_back(step);
+        return spec;
+    }
+};
+
+fs::path CellDir(const std::string& name) {
+    return fs::temp_directory_path() / ("faultmatrix_" + std::to_string(::getpid()) + "_" + name);
+}
+
+// What every cell must show; empty when it does, else what went wrong.
+std::string EveryPageOnce(const JobOutcome& out) {
+    if (out.rasterBytesInPjl != 0) {
+        return "raster bytes went to a printer speaking PJL";
+    }
+    if (out.pagesRefused != 0) {
+        return "the printer refused page data";
+    }
+    if (out.printed.size() > out.expected.size()) {
+        return "a page came out twice (" + std::to_string(out.printed.size()) + " of " +
+               std::to_string(out.expected.size()) + ")";
+    }
+    for (size_t i = 0; i < out.printed.size(); ++i) {
+        if (out.printed[i] != out.expected[i]) {
+            return "printed page " + std::to_string(i + 1) + " is not the job's page " +
+                   std::to_string(i + 1) + " (a page twice or out of order)";
+        }
+    }
+    const bool missingReported =
+        out.debugLog.find("ended with pages not printed") != std::string::npos;
+    if (out.startResult != 4) {
+        return out.printed.empty() ? "" : "a job that did not start printed pages";
+    }
+    if (out.ReportedWhole() || !missingReported) {
+        // No word of pages not printed: every page came out (a page call that
+        // gave up on a silent printer is made good at the job's end).
+        if (out.printed.size() != out.expected.size()) {
+            return "reported printed, but " + std::to_string(out.printed.size()) + " of " +
+                   std::to_string(out.expected.size()) + " pages came out";
+        }
+        return {};
+    }
+    // A printer that went silent for good holding pages leaves those unsure:
+    // the library says so, and no more.
+    if (out.printed.size() < out.copiesReportedPrinted ||
+        out.printed.size() > out.copiesReportedPrinted + out.copiesReportedUnsure) {
+        return "the library says " + std::to_string(out.copiesReportedPrinted) + " (and " +
+               std::to_string(out.copiesReportedUnsure) + " unsure) pages came out, the printer put out " +
+               std::to_string(out.printed.size());
+    }
+    return {};
+}
+
+void ExpectEveryPageOnce(const JobOutcome& out, const std::string& cell) {
+    const std::string wrong = EveryPageOnce(out);
+    EXPECT_EQ(wrong, "") << cell;
+    if (!wrong.empty() && std::getenv("FAULT_MATRIX_LOG") != nullptr) {
+        std::fprintf(stderr, "%s\n", out.printerLog.c_str());
+    }
+}
+
+// The cell's failure, or empty.
+std::string RunCell(const Cell& cell) {
+    const std::string name = cell.Name();
+    const fs::path dir = CellDir(name);
+    const JobOutcome out = faultmatrix::RunJob(cell.Spec(), dir);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    const std::string wrong = EveryPageOnce(out);
+    if (!wrong.empty() && std::getenv("FAULT_MATRIX_LOG") != nullptr &&
+        name == std::getenv("FAULT_MATRIX_LOG")) {
+        std::fprintf(stderr, "%s\n", out.printerLog.c_str());
+    }
+    return wrong.empty() ? wrong : name + ": " + wrong;
+}
+
+// Model 68 in every cell; models 69 and 70 in a pairwise covering of the
+// rest (every pair of condition, point, job and pacing meets once per model).
+std::vector<Cell> CellsOf(int model) {
+    const int jobs[][2] = {{1, 1}, {3, 1}, {10, 1}, {3, 2}};
+    const uint32_t pacings[] = {0, 50, 200, 1000};
+    std::vector<Cell> cells;
+    for (const Condition& c : kConditions) {
+        for (size_t w = 0; w < std::size(kWhens); ++w) {
+            for (size_t j = 0; j < std::size(jobs); ++j) {
+                for (size_t p = 0; p < std::size(pacings); ++p) {
+                    // The pairs (point, job), (job, pacing) and (point, pacing) all
+                    // meet with p = (w + j) mod 4 over the 4 x 4 grid of w and j.
+                    if (model != 68 && p != (w + j) % std::size(pacings)) {
+                        continue;
+                    }
+                    cells.push_back(
+                        {model, &c, kWhens[w], jobs[j][0], jobs[j][1], pacings[p]});
+                }
+            }
+        }
+    }
+    return cells;
+}
+
+class FaultMatrix : public ::testing::TestWithParam<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Models, FaultMatrix, ::testing::Values(68, 69, 70));
+
+TEST_P(FaultMatrix, EveryPageExactlyOnceOrAnErrorThatSaysWhatCameOut) {
+    std::string failures;
+    for (const Cell& cell : CellsOf(GetParam())) {
+        if (std::string wrong = RunCell(cell); !wrong.empty()) {
+            failures += wrong + "\n";
+        }
+    }
+    EXPECT_EQ(failures, "");
+}
+
+// The three faults found by trying the road as a user would.
+
+TEST(FaultMatrixNamed, Model68TenPagesAtPageMs200PrintTheLastPageOnce) {
+    for (int pages : {5, 8, 10}) {
+        JobSpec spec;
+        spec.model = 68;
+        spec.pages = pages;
+        spec.pageMs = 200;
+        const JobOutcome out = faultmatrix::RunJob(spec, CellDir("last_page"));
+        ExpectEveryPageOnce(out, std::to_string(pages) + " pages");
+        EXPECT_TRUE(out.ReportedWhole());
+        EXPECT_EQ(out.printed.size(), static_cast<size_t>(pages));
+    }
+    JobSpec slow;
+    slow.model = 68;
+    slow.pages = 4;
+    slow.pageMs = 1000;
+    const JobOutcome out = faultmatrix::RunJob(slow, CellDir("last_page"));
+    ExpectEveryPageOnce(out, "4 pages at 1000 ms");
+    EXPECT_EQ(out.printed.size(), 4u);
+}
+
+TEST(FaultMatrixNamed, Model68PaperOutAfterSixPagesSendsEveryDroppedPageAgain) {
+    JobSpec spec;
+    spec.model = 68;
+    spec.pages = 6;
+    spec.pageMs = 1000;
+    ScriptStep step;
+    step.when = ScriptStep::When::AtPage;
+    step.at = 6;
+    step.fault = emulator::Fault{FaultKind::PaperOut, 0};
+    step.forMs = 5000;
+    spec.script.push_back(step);
+    const JobOutcome out = faultmatrix::RunJob(spec, CellDir("paper_out"));
+    ExpectEveryPageOnce(out, "paper out after six pages");
+    EXPECT_TRUE(out.ReportedWhole());
+    EXPECT_EQ(out.printed.size(), 6u);
+}
+
+TEST(FaultMatrixNamed, Model68PowerCutComesBackToTheRasterLanguage) {
+    for (int model : {68, 69}) {
+        JobSpec spec;
+        spec.model = model;
+        spec.pages = 3;
+        spec.pageMs = 1000;
+        ScriptStep step;
+        step.when = ScriptStep::When::AtPage;
+        step.at = 2;
+        step.fault = emulator::Fault{FaultKind::PowerOff, 0};
+        step.forMs = 12000;
+        spec.script.push_back(step);
+        const JobOutcome out = faultmatrix::RunJob(spec, CellDir("power_cut"));
+        ExpectEveryPageOnce(out, "power cut on model " + std::to_string(model));
+        EXPECT_TRUE(out.ReportedWhole()) << model;
+        EXPECT_EQ(out.printed.size(), 3u) << model;
+    }
+}
+
+} // namespace
