@@ -215,59 +215,47 @@ TEST_P(FaultMatrix, EveryPageExactlyOnceOrAnErrorThatSaysWhatCameOut) {
 
 // The three faults found by trying the road as a user would.
 
+// A job of model on a printer of the pacing, with a condition raised when
+// page `at` comes in, for forMs (no condition when forMs is 0).
+JobSpec Job(int model, int pages, uint32_t pageMs, FaultKind kind = FaultKind::PaperOut,
+            uint32_t at = 0, uint32_t forMs = 0) {
+    JobSpec spec;
+    spec.model = model;
+    spec.pages = pages;
+    spec.pageMs = pageMs;
+    if (forMs != 0) {
+        ScriptStep step;
+        step.when = ScriptStep::When::AtPage;
+        step.at = at;
+        step.fault = emulator::Fault{kind, 0};
+        step.forMs = forMs;
+        spec.script.push_back(step);
+    }
+    return spec;
+}
+
+void ExpectWholeJob(const JobSpec& spec, const std::string& what) {
+    const JobOutcome out = faultmatrix::RunJob(spec, CellDir("named"));
+    ExpectEveryPageOnce(out, what);
+    EXPECT_TRUE(out.ReportedWhole()) << what;
+    EXPECT_EQ(out.printed.size(), static_cast<size_t>(spec.pages)) << what;
+}
+
 TEST(FaultMatrixNamed, Model68TenPagesAtPageMs200PrintTheLastPageOnce) {
     for (int pages : {5, 8, 10}) {
-        JobSpec spec;
-        spec.model = 68;
-        spec.pages = pages;
-        spec.pageMs = 200;
-        const JobOutcome out = faultmatrix::RunJob(spec, CellDir("last_page"));
-        ExpectEveryPageOnce(out, std::to_string(pages) + " pages");
-        EXPECT_TRUE(out.ReportedWhole());
-        EXPECT_EQ(out.printed.size(), static_cast<size_t>(pages));
+        ExpectWholeJob(Job(68, pages, 200), std::to_string(pages) + " pages at 200 ms");
     }
-    JobSpec slow;
-    slow.model = 68;
-    slow.pages = 4;
-    slow.pageMs = 1000;
-    const JobOutcome out = faultmatrix::RunJob(slow, CellDir("last_page"));
-    ExpectEveryPageOnce(out, "4 pages at 1000 ms");
-    EXPECT_EQ(out.printed.size(), 4u);
+    ExpectWholeJob(Job(68, 4, 1000), "4 pages at 1000 ms");
 }
 
 TEST(FaultMatrixNamed, Model68PaperOutAfterSixPagesSendsEveryDroppedPageAgain) {
-    JobSpec spec;
-    spec.model = 68;
-    spec.pages = 6;
-    spec.pageMs = 1000;
-    ScriptStep step;
-    step.when = ScriptStep::When::AtPage;
-    step.at = 6;
-    step.fault = emulator::Fault{FaultKind::PaperOut, 0};
-    step.forMs = 5000;
-    spec.script.push_back(step);
-    const JobOutcome out = faultmatrix::RunJob(spec, CellDir("paper_out"));
-    ExpectEveryPageOnce(out, "paper out after six pages");
-    EXPECT_TRUE(out.ReportedWhole());
-    EXPECT_EQ(out.printed.size(), 6u);
+    ExpectWholeJob(Job(68, 6, 1000, FaultKind::PaperOut, 6, 5000), "paper out after six pages");
 }
 
 TEST(FaultMatrixNamed, Model68PowerCutComesBackToTheRasterLanguage) {
     for (int model : {68, 69}) {
-        JobSpec spec;
-        spec.model = model;
-        spec.pages = 3;
-        spec.pageMs = 1000;
-        ScriptStep step;
-        step.when = ScriptStep::When::AtPage;
-        step.at = 2;
-        step.fault = emulator::Fault{FaultKind::PowerOff, 0};
-        step.forMs = 12000;
-        spec.script.push_back(step);
-        const JobOutcome out = faultmatrix::RunJob(spec, CellDir("power_cut"));
-        ExpectEveryPageOnce(out, "power cut on model " + std::to_string(model));
-        EXPECT_TRUE(out.ReportedWhole()) << model;
-        EXPECT_EQ(out.printed.size(), 3u) << model;
+        ExpectWholeJob(Job(model, 3, 1000, FaultKind::PowerOff, 2, 12000),
+                       "12 s power cut on model " + std::to_string(model));
     }
 }
 
