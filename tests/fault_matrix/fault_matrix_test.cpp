@@ -260,3 +260,23 @@ TEST(FaultMatrixNamed, Model68PowerCutComesBackToTheRasterLanguage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FaultMatrixNamed, AJamWhileLostPagesGoAgainKeepsTheirOrder) {
+    for (uint32_t pageMs : {200u, 1000u}) {
+        // Paper out with pages 4 to 6 in the printer, then a jam as the first
+        // of them comes in again.
+        JobSpec spec = Job(68, 6, pageMs, FaultKind::PaperOut, 6, 3000);
+        ScriptStep jam;
+        jam.when = ScriptStep::When::AtPage;
+        jam.at = 7;
+        jam.afterMs = 1;
+        jam.fault = emulator::Fault{FaultKind::PaperJam, 0};
+        jam.forMs = 3000;
+        spec.script.push_back(jam);
+        ExpectWholeJob(spec, "jam at " + std::to_string(pageMs) + " ms");
+    }
+}
+
+} // namespace

@@ -307,6 +307,11 @@ bool ReadyForNewCopy(bool copyKind) {
     return !copyKind || SettleLostPages();
 }
 
+// A copy sent again waits while a new loss puts older copies before it.
+bool ResendGivesWay(bool copyKind, bool accepted) {
+    return !copyKind && !accepted && !ResendStillFirst();
+}
+
 uint16_t StatusStep(Engine engine) {
     return engine == Engine::Single ? PrinterStatusStep(0) : StatusStepGeneric();
 }
@@ -488,6 +493,9 @@ DWORD PrintCopies(const PageCall& page, Engine engine) {
             }
             if (stuck) {
                 return PAGE_NOT_SENT;
+            }
+            if (ResendGivesWay(copyKind, accepted)) {
+                return PAGE_DONE; // the copies lost before it go first
             }
             // A copy the printer took is never sent a second time from here.
             if (!accepted) {

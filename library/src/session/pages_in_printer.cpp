@@ -39,6 +39,7 @@ struct PrinterPages {
     bool sending = false;
     uint32_t lossUpTo = 0; // a loss can have met the copies taken up to here
     bool resendTaken = false;
+    uint32_t resending = 0; // the copy being sent again
     bool rasterJob = false;
 };
 
@@ -169,6 +170,7 @@ DWORD SendLostPagesAgain() {
         call.method = 0;
         call.port = Shared()->callerPort;
         s.resendTaken = false;
+        s.resending = front.number;
         // The page in progress keeps its own entry state across the nested page.
         SharedContext& ctx = *Shared();
         const uint32_t inStartPrint = ctx.inStartPrint;
@@ -178,11 +180,21 @@ DWORD SendLostPagesAgain() {
         ctx.inStartPrint = inStartPrint;
         ctx.waitingForPrinter = waiting;
         ctx.callerPort = callerPort;
-        if (!s.resendTaken) {
+        const uint32_t tried = s.resending;
+        s.resending = 0;
+        if (!s.resendTaken && (s.lost.empty() || s.lost.front().number == tried)) {
             return r == PAGE_DONE ? PAGE_NOT_SENT : r;
         }
     }
     return s.lost.empty() ? PAGE_DONE : PAGE_NOT_SENT;
+}
+
+bool ResendStillFirst() {
+    PrinterPages& s = State();
+    if (s.mayBeLost) {
+        NotePagesHeld(PagesHeld());
+    }
+    return !s.lost.empty() && s.lost.front().number == s.resending;
 }
 
 bool SettleLostPages() {

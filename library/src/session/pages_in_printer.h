@@ -40,6 +40,9 @@ bool LostPagesWaiting();
 // Sends the lost copies again, oldest first: PAGE_DONE when none is left,
 // else the result of the send that did not go through.
 DWORD SendLostPagesAgain();
+// Before a copy that is sent again goes out: false when a new loss put older
+// copies before it (they go first).
+bool ResendStillFirst();
 // Before a new copy goes out: asks the count after a possible loss and sends
 // the lost copies again; false while that is not done.
 bool SettleLostPages();
