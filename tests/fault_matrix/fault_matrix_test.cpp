@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -177,11 +178,11 @@ std::string RunCell(const Cell& cell) {
 
 // Model 68 in every cell; models 69 and 70 in a pairwise covering of the
 // rest (every pair of condition, point, job and pacing meets once per model).
-std::vector<Cell> CellsOf(int model) {
+std::vector<Cell> CellsOf(int model, const Condition& c) {
     const int jobs[][2] = {{1, 1}, {3, 1}, {10, 1}, {3, 2}};
     const uint32_t pacings[] = {0, 50, 200, 1000};
     std::vector<Cell> cells;
-    for (const Condition& c : kConditions) {
+    {
         for (size_t w = 0; w < std::size(kWhens); ++w) {
             for (size_t j = 0; j < std::size(jobs); ++j) {
                 for (size_t p = 0; p < std::size(pacings); ++p) {
@@ -199,13 +200,22 @@ std::vector<Cell> CellsOf(int model) {
     return cells;
 }
 
-class FaultMatrix : public ::testing::TestWithParam<int> {};
+// One test per model and condition.
+class FaultMatrix : public ::testing::TestWithParam<std::tuple<int, size_t>> {};
 
-INSTANTIATE_TEST_SUITE_P(Models, FaultMatrix, ::testing::Values(68, 69, 70));
+INSTANTIATE_TEST_SUITE_P(
+    Models, FaultMatrix,
+    ::testing::Combine(::testing::Values(68, 69, 70),
+                       ::testing::Range(size_t{0}, std::size(kConditions))),
+    [](const auto& info) {
+        return std::to_string(std::get<0>(info.param)) + "_" +
+               kConditions[std::get<1>(info.param)].name;
+    });
 
 TEST_P(FaultMatrix, EveryPageExactlyOnceOrAnErrorThatSaysWhatCameOut) {
     std::string failures;
-    for (const Cell& cell : CellsOf(GetParam())) {
+    const auto [model, condition] = GetParam();
+    for (const Cell& cell : CellsOf(model, kConditions[condition])) {
         if (std::string wrong = RunCell(cell); !wrong.empty()) {
             failures += wrong + "\n";
         }
