@@ -252,10 +252,19 @@ void ExpectWholeJob(const JobSpec& spec, const std::string& what) {
 }
 
 TEST(FaultMatrixNamed, Model68TenPagesAtPageMs200PrintTheLastPageOnce) {
-    for (int pages : {5, 8, 10}) {
-        ExpectWholeJob(Job(68, pages, 200), std::to_string(pages) + " pages at 200 ms");
+    // Also on a printer that holds more than the three pages the page-end
+    // wait allows: its wait then fails without any page lost.
+    for (int memory : {0, 10}) {
+        for (int pages : {5, 8, 10}) {
+            JobSpec spec = Job(68, pages, 200);
+            spec.pageMemory = memory;
+            ExpectWholeJob(spec, std::to_string(pages) + " pages at 200 ms, memory " +
+                                     std::to_string(memory));
+        }
+        JobSpec slow = Job(68, 4, 1000);
+        slow.pageMemory = memory;
+        ExpectWholeJob(slow, "4 pages at 1000 ms, memory " + std::to_string(memory));
     }
-    ExpectWholeJob(Job(68, 4, 1000), "4 pages at 1000 ms");
 }
 
 TEST(FaultMatrixNamed, Model68PaperOutAfterSixPagesSendsEveryDroppedPageAgain) {

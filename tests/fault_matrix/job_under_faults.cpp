@@ -160,6 +160,7 @@ JobOutcome RunJob(const JobSpec& spec, const fs::path& dir) {
         settings.model = spec.model;
         settings.pageDir = dir / "pages";
         settings.timing.pageMs = spec.pageMs;
+        settings.pageMemory = spec.pageMemory;
         settings.script = spec.script;
         emulator::Printer printer(settings);
         tsportlib::UseInProcessPrinter(&printer);

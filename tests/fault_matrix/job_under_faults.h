@@ -20,6 +20,7 @@ struct JobSpec {
     int pages = 3;
     int copies = 1;
     uint32_t pageMs = 200; // the printer's pacing
+    int pageMemory = 0;    // 0: the model's own
     std::vector<emulator::ScriptStep> script;
 };
 
