@@ -36,7 +36,7 @@ struct DaemonCell {
 const DaemonCell kCells[] = {
     {"LastPageOnceOnModel68", 68, 10, ""},
     {"PaperOutAfterSixPagesOnModel68", 68, 6, "at-page 6 fault paper-out for 2000\n"},
-    {"PowerCutOnModel68", 68, 3, "at-page 2 fault power-off for 4000\n"},
+    {"PowerCutOnModel68", 68, 3, "at-page 2 fault power-off for 12000\n"},
     {"CoverOpenAtPage2OnModel69", 69, 4, "at-page 2 fault cover-open for 2000\n"},
 };
 
