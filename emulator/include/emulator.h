@@ -268,7 +268,7 @@ class Printer {
     uint8_t StatusRegister();
     bool InRasterLanguage() const;
     int PagesInPrinter() const;
-    int PagesLost() const; // dropped and not yet sent again (see the page count)
+    int PagesLost() const;        // dropped and not yet sent again (see the page count)
     int PowerSaveMinutes() const; // -1 until set
     std::vector<LogEntry> Log() const;
     size_t LogCount() const; // entries since start, including dropped old ones

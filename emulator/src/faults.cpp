@@ -154,8 +154,7 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::s
             words.erase(words.begin(), words.begin() + 2);
         }
         if (words.size() >= 2 && words[words.size() - 2] == "for") {
-            if (words[0] != "fault" || !ParseNumber(words.back(), &step.forMs) ||
-                step.forMs == 0) {
+            if (words[0] != "fault" || !ParseNumber(words.back(), &step.forMs) || step.forMs == 0) {
                 return bad("for MS follows a fault, with MS above 0");
             }
             words.resize(words.size() - 2);

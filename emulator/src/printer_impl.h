@@ -35,8 +35,8 @@ struct Printer::Impl {
     bool MemoryFull() const;
     uint8_t StatusRegister() const;
     std::string DeviceStatusMessage(std::string_view header) const;
-    bool SpeaksPjl() const; // answers PJL reads now
-    void Raise(Fault fault); // Tick, then Apply
+    bool SpeaksPjl() const;                           // answers PJL reads now
+    void Raise(Fault fault);                          // Tick, then Apply
     void Clear(FaultKind kind, std::string_view why); // Tick, then Lift
     void Apply(Fault fault);
     void Lift(FaultKind kind, std::string_view why);

@@ -73,8 +73,8 @@ void Printer::Impl::AcceptPageData(std::span<const uint8_t> data) {
         return;
     }
     if (lostPages != 0) {
-        Log(LogKind::Page, "the host sends again: " + std::to_string(lostPages) +
-                               " lost pages no longer counted");
+        Log(LogKind::Page,
+            "the host sends again: " + std::to_string(lostPages) + " lost pages no longer counted");
         lostPages = 0;
     }
     engine.push_back({std::move(decoded.page), bpl, lines, settings.timing.pageMs, text});

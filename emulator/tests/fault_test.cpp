@@ -330,10 +330,10 @@ TEST(Script, ParsesStepsAndRejectsBadLines) {
     EXPECT_EQ((*steps)[0].forMs, 4000u);
     EXPECT_EQ((*steps)[0].fault->kind, FaultKind::PaperOut);
     EXPECT_EQ((*steps)[1].afterMs, 5u);
-    for (const char* bad : {"at-ms x fault paper-out", "soon fault paper-out",
-                            "at-ms 5 fault smoke", "at-ms 5 fault no-reply many",
-                            "at-ms 5 clear for 10", "at-ms 5 fault paper-out for 0",
-                            "at-ms 5 after fault paper-out"}) {
+    for (const char* bad :
+         {"at-ms x fault paper-out", "soon fault paper-out", "at-ms 5 fault smoke",
+          "at-ms 5 fault no-reply many", "at-ms 5 clear for 10", "at-ms 5 fault paper-out for 0",
+          "at-ms 5 after fault paper-out"}) {
         EXPECT_FALSE(ParseScript(bad, &error)) << bad;
         EXPECT_TRUE(error.starts_with("line 1:")) << error;
     }

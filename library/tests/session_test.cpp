@@ -440,8 +440,8 @@ TEST_F(Session, EachConditionShowsItsOwnWarningBox) {
     const auto notStarted = [this] { EXPECT_EQ(StartJob(), tslib::JOB_NOT_STARTED); };
     const Case cases[] = {
         {"a job is printing", 70,
-         [] { tslib::WriteOwnedFlag(tslib::OwnedFlag::JobState, tslib::JOB_PRINTING); },
-         notStarted, "Printer is busy. Do you want to wait?"},
+         [] { tslib::WriteOwnedFlag(tslib::OwnedFlag::JobState, tslib::JOB_PRINTING); }, notStarted,
+         "Printer is busy. Do you want to wait?"},
         {"the printer is switched off", 70,
          [this] { printer_->SetFault({emulator::FaultKind::PowerOff}); }, notStarted,
          "Power off or cable problem ! Do you want to wait (Y/N) ?"},

@@ -80,8 +80,8 @@ TEST_P(FaultMatrixDaemon, EveryPageOnceInOrder) {
                      " --page-ms 200 --script " + Quoted(script) + " >/dev/null")
                    .has_value();
     ASSERT_TRUE(started_);
-    ASSERT_TRUE(Shell(env_ + Quoted(TS_SAMPLE) + " --pages " + std::to_string(cell.pages) +
-                      " >/dev/null"));
+    ASSERT_TRUE(
+        Shell(env_ + Quoted(TS_SAMPLE) + " --pages " + std::to_string(cell.pages) + " >/dev/null"));
     auto printed = Shell(env_ + Quoted(TS_PRINT) + " GDI1.TMP");
     ASSERT_TRUE(printed);
     EXPECT_NE(printed->find(std::to_string(cell.pages) + " pages printed"), std::string::npos)

@@ -147,8 +147,8 @@ std::string EveryPageOnce(const JobOutcome& out) {
     if (out.printed.size() < out.copiesReportedPrinted ||
         out.printed.size() > out.copiesReportedPrinted + out.copiesReportedUnsure) {
         return "the library says " + std::to_string(out.copiesReportedPrinted) + " (and " +
-               std::to_string(out.copiesReportedUnsure) + " unsure) pages came out, the printer put out " +
-               std::to_string(out.printed.size());
+               std::to_string(out.copiesReportedUnsure) +
+               " unsure) pages came out, the printer put out " + std::to_string(out.printed.size());
     }
     return {};
 }
@@ -176,24 +176,21 @@ std::string RunCell(const Cell& cell) {
     return wrong.empty() ? wrong : name + ": " + wrong;
 }
 
-// Model 68 in every cell; models 69 and 70 in a pairwise covering of the
-// rest (every pair of condition, point, job and pacing meets once per model).
+// The cells of one model and condition: every cell for model 68; for models
+// 69 and 70 a pairwise covering (every pair of point, job and pacing meets).
 std::vector<Cell> CellsOf(int model, const Condition& c) {
     const int jobs[][2] = {{1, 1}, {3, 1}, {10, 1}, {3, 2}};
     const uint32_t pacings[] = {0, 50, 200, 1000};
     std::vector<Cell> cells;
-    {
-        for (size_t w = 0; w < std::size(kWhens); ++w) {
-            for (size_t j = 0; j < std::size(jobs); ++j) {
-                for (size_t p = 0; p < std::size(pacings); ++p) {
-                    // The pairs (point, job), (job, pacing) and (point, pacing) all
-                    // meet with p = (w + j) mod 4 over the 4 x 4 grid of w and j.
-                    if (model != 68 && p != (w + j) % std::size(pacings)) {
-                        continue;
-                    }
-                    cells.push_back(
-                        {model, &c, kWhens[w], jobs[j][0], jobs[j][1], pacings[p]});
+    for (size_t w = 0; w < std::size(kWhens); ++w) {
+        for (size_t j = 0; j < std::size(jobs); ++j) {
+            for (size_t p = 0; p < std::size(pacings); ++p) {
+                // The pairs (point, job), (job, pacing) and (point, pacing) all
+                // meet with p = (w + j) mod 4 over the 4 x 4 grid of w and j.
+                if (model != 68 && p != (w + j) % std::size(pacings)) {
+                    continue;
                 }
+                cells.push_back({model, &c, kWhens[w], jobs[j][0], jobs[j][1], pacings[p]});
             }
         }
     }
@@ -203,14 +200,13 @@ std::vector<Cell> CellsOf(int model, const Condition& c) {
 // One test per model and condition.
 class FaultMatrix : public ::testing::TestWithParam<std::tuple<int, size_t>> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    Models, FaultMatrix,
-    ::testing::Combine(::testing::Values(68, 69, 70),
-                       ::testing::Range(size_t{0}, std::size(kConditions))),
-    [](const auto& info) {
-        return std::to_string(std::get<0>(info.param)) + "_" +
-               kConditions[std::get<1>(info.param)].name;
-    });
+INSTANTIATE_TEST_SUITE_P(Models, FaultMatrix,
+                         ::testing::Combine(::testing::Values(68, 69, 70),
+                                            ::testing::Range(size_t{0}, std::size(kConditions))),
+                         [](const auto& info) {
+                             return std::to_string(std::get<0>(info.param)) + "_" +
+                                    kConditions[std::get<1>(info.param)].name;
+                         });
 
 TEST_P(FaultMatrix, EveryPageExactlyOnceOrAnErrorThatSaysWhatCameOut) {
     std::string failures;

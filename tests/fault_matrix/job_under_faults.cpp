@@ -145,7 +145,8 @@ JobOutcome RunJob(const JobSpec& spec, const fs::path& dir) {
                                         << "[Options]\nIOSPEED=3\nQ48IOSPEED=3\n";
     const Bytes file = JobFile(spec);
     std::ofstream(dir / "C" / "SPOOL" / kJobFile, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
     for (int n = 1; n <= spec.pages; ++n) {
         for (int c = 0; c < spec.copies; ++c) {
             outcome.expected.push_back(PageBitmap(n));

@@ -164,7 +164,8 @@ DWORD WaitForJobEnd(SharedContext& ctx) {
             return 2;
         }
         // A power cut left model 68 in PJL: its count is asked in the raster language.
-        if (model == 68 && ctx.protocolMode != MODE_RASTER && SwitchProtocolMode(MODE_RASTER) == 0) {
+        if (model == 68 && ctx.protocolMode != MODE_RASTER &&
+            SwitchProtocolMode(MODE_RASTER) == 0) {
             if (failed()) {
                 return 3;
             }

@@ -235,10 +235,10 @@ void ReportCopiesNotPrinted(uint32_t total) {
     const PrinterPages& s = State();
     SharedContext* ctx = Shared();
     const std::string name =
-        ctx != nullptr ? std::string(ctx->currentJob.fileName,
-                                     ::strnlen(ctx->currentJob.fileName,
-                                               sizeof ctx->currentJob.fileName))
-                       : std::string();
+        ctx != nullptr
+            ? std::string(ctx->currentJob.fileName,
+                          ::strnlen(ctx->currentJob.fileName, sizeof ctx->currentJob.fileName))
+            : std::string();
     const uint32_t unsure = CopiesUnsure();
     const auto range = [](uint32_t from, uint32_t to) {
         return from == to ? "page " + std::to_string(from)
