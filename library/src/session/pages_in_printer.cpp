@@ -117,8 +117,23 @@ void NotePagesHeld(int count) {
     s.inPrinter = std::move(since);
 }
 
+namespace {
+
+// Only models 69 and 70, and 68 in the raster language, tell how many pages
+// they hold; for the others a loss cannot be counted and is not looked for.
+bool CountsPages(const PrinterPages& s) {
+    const SharedContext* ctx = Shared();
+    const uint32_t model = ctx != nullptr ? ctx->detectedModel : 0;
+    return model == 69 || model == 70 || (model == 68 && s.rasterJob);
+}
+
+} // namespace
+
 void NotePagesMayBeLost() {
     PrinterPages& s = State();
+    if (!CountsPages(s)) {
+        return;
+    }
     s.mayBeLost = true;
     s.lossUpTo = s.takes + (s.sending ? 1 : 0);
 }
