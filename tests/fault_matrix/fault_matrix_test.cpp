@@ -169,6 +169,9 @@ std::string RunCell(const Cell& cell) {
     std::error_code ec;
     fs::remove_all(dir, ec);
     const std::string wrong = EveryPageOnce(out);
+    if (std::getenv("FAULT_MATRIX_DEBUG") != nullptr && !out.debugLog.empty()) {
+        std::fprintf(stderr, "%s: %s", name.c_str(), out.debugLog.c_str());
+    }
     if (!wrong.empty() && std::getenv("FAULT_MATRIX_LOG") != nullptr &&
         name == std::getenv("FAULT_MATRIX_LOG")) {
         std::fprintf(stderr, "%s\n", out.printerLog.c_str());

@@ -163,6 +163,9 @@ DWORD WaitForJobEnd(SharedContext& ctx) {
         if (IsJobCancelled() != 0) {
             return 2;
         }
+        if (AllPagesOut()) {
+            return 0; // nothing in the printer, so nothing it could lose
+        }
         // A power cut left model 68 in PJL: its count is asked in the raster language.
         if (model == 68 && ctx.protocolMode != MODE_RASTER &&
             SwitchProtocolMode(MODE_RASTER) == 0) {
@@ -186,7 +189,7 @@ DWORD WaitForJobEnd(SharedContext& ctx) {
         if (r == 2) {
             return 2;
         }
-        if (r == 0 && AllPagesOut()) {
+        if (AllPagesOut()) {
             return 0;
         }
         if (r == 3 || r == 0) {

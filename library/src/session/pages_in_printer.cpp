@@ -16,9 +16,10 @@
 namespace tslib {
 namespace {
 
-// The printer holds at most three pages (a count above three is a fault), so
-// only the newest copies can be lost; their bytes are kept for a resend.
-constexpr size_t kCopiesWithBytes = 4;
+// The printer holds at most three pages (a count above three is a fault): a
+// copy with four newer ones taken after it has come out, so only the newest
+// copies can be lost, and their bytes are kept for a resend.
+constexpr size_t kMostHeld = 3;
 // A copy the printer keeps losing is not sent again without end.
 constexpr int kResendRounds = 100;
 
@@ -26,7 +27,7 @@ struct Copy {
     uint32_t number = 0;
     uint32_t takenAt = 0; // when the printer took it, in the order of takes
     PageCall call{};
-    std::vector<uint8_t> bytes; // empty: not kept (too large, or too old to be lost)
+    std::vector<uint8_t> bytes; // empty: not kept (larger than a kept page may be)
 };
 
 struct PrinterPages {
@@ -72,8 +73,8 @@ uint32_t NoteCopySent(const PageCall& page) {
     copy.call.data = nullptr;
     copy.takenAt = ++s.takes;
     s.inPrinter.push_back(std::move(copy));
-    if (s.inPrinter.size() > kCopiesWithBytes) {
-        std::vector<uint8_t>().swap(s.inPrinter[s.inPrinter.size() - kCopiesWithBytes - 1].bytes);
+    if (s.inPrinter.size() > kMostHeld + 1) {
+        CountOut(s, s.inPrinter.size() - kMostHeld - 1);
     }
     return s.sent;
 }
@@ -255,20 +256,23 @@ void ReportCopiesNotPrinted(uint32_t total) {
                           ::strnlen(ctx->currentJob.fileName, sizeof ctx->currentJob.fileName))
             : std::string();
     const uint32_t unsure = CopiesUnsure();
-    const auto range = [](uint32_t from, uint32_t to) {
-        return from == to ? "page " + std::to_string(from)
-                          : "pages " + std::to_string(from) + " to " + std::to_string(to);
+    // "page 3 was", "pages 3 to 5 were"
+    const auto range = [](uint32_t from, uint32_t to, bool verb = true) {
+        return from == to ? "page " + std::to_string(from) + (verb ? " was" : "")
+                          : "pages " + std::to_string(from) + " to " + std::to_string(to) +
+                                (verb ? " were" : "");
     };
     std::string line = "NQTSLIB: job " + name + " ended with pages not printed: ";
-    line += s.printed == 0 ? std::string("no page came out") : range(1, s.printed) + " came out";
+    line +=
+        s.printed == 0 ? std::string("no page came out") : range(1, s.printed, false) + " came out";
     if (unsure != 0) {
         line += "; " + range(s.printed + 1, s.printed + unsure) +
-                " were in the printer when it stopped answering and may not have come out";
+                " in the printer when it stopped answering and may not have come out";
     }
     const uint32_t firstMissing = s.printed + unsure + 1;
     const uint32_t last = std::max(total, s.sent);
     if (firstMissing <= last) {
-        line += "; " + range(firstMissing, last) + " were not printed";
+        line += "; " + range(firstMissing, last) + " not printed";
     }
     line += "\n";
     OutputDebugStringA(line.c_str());
