@@ -179,8 +179,7 @@ std::string RunCell(const Cell& cell) {
     return wrong.empty() ? wrong : name + ": " + wrong;
 }
 
-// The cells of one model and condition: every cell for model 68; for models
-// 69 and 70 a pairwise covering (every pair of point, job and pacing meets).
+// The cells of one model and condition: every point, job and pacing.
 std::vector<Cell> CellsOf(int model, const Condition& c) {
     const int jobs[][2] = {{1, 1}, {3, 1}, {10, 1}, {3, 2}};
     const uint32_t pacings[] = {0, 50, 200, 1000};
@@ -188,11 +187,6 @@ std::vector<Cell> CellsOf(int model, const Condition& c) {
     for (size_t w = 0; w < std::size(kWhens); ++w) {
         for (size_t j = 0; j < std::size(jobs); ++j) {
             for (size_t p = 0; p < std::size(pacings); ++p) {
-                // The pairs (point, job), (job, pacing) and (point, pacing) all
-                // meet with p = (w + j) mod 4 over the 4 x 4 grid of w and j.
-                if (model != 68 && p != (w + j) % std::size(pacings)) {
-                    continue;
-                }
                 cells.push_back({model, &c, kWhens[w], jobs[j][0], jobs[j][1], pacings[p]});
             }
         }
