@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using emulator::FaultKind;
 using emulator::ScriptStep;
 using faultmatrix::JobOutcome;
-using faultmatrix::JobSpec;
+using faultmatrix::JobPlan;
 
 // The conditions, with how long each lasts.
 struct Condition {
@@ -71,12 +71,12 @@ struct Cell {
                "_" + std::to_string(pageMs) + "ms";
     }
 
-    JobSpec Spec() const {
-        JobSpec spec;
-        spec.model = model;
-        spec.pages = pages;
-        spec.copies = copies;
-        spec.pageMs = pageMs;
+    JobPlan Plan() const {
+        JobPlan plan;
+        plan.model = model;
+        plan.pages = pages;
+        plan.copies = copies;
+        plan.pageMs = pageMs;
         ScriptStep step;
         step.fault = emulator::Fault{condition->kind, condition->arg};
         step.forMs = condition->forMs;
@@ -101,8 +101,8 @@ struct Cell {
             step.afterMs = pageMs * 4 + 100;
             break;
         }
-        spec.script.push_back(step);
-        return spec;
+        plan.script.push_back(step);
+        return plan;
     }
 };
 
@@ -165,7 +165,7 @@ void ExpectEveryPageOnce(const JobOutcome& out, const std::string& cell) {
 std::string RunCell(const Cell& cell) {
     const std::string name = cell.Name();
     const fs::path dir = CellDir(name);
-    const JobOutcome out = faultmatrix::RunJob(cell.Spec(), dir);
+    const JobOutcome out = faultmatrix::RunJob(cell.Plan(), dir);
     std::error_code ec;
     fs::remove_all(dir, ec);
     const std::string wrong = EveryPageOnce(out);
@@ -220,28 +220,28 @@ TEST_P(FaultMatrix, EveryPageExactlyOnceOrAnErrorThatSaysWhatCameOut) {
 
 // A job of model on a printer of the pacing, with a condition raised when
 // page `at` comes in, for forMs (no condition when forMs is 0).
-JobSpec Job(int model, int pages, uint32_t pageMs, FaultKind kind = FaultKind::PaperOut,
+JobPlan Job(int model, int pages, uint32_t pageMs, FaultKind kind = FaultKind::PaperOut,
             uint32_t at = 0, uint32_t forMs = 0) {
-    JobSpec spec;
-    spec.model = model;
-    spec.pages = pages;
-    spec.pageMs = pageMs;
+    JobPlan plan;
+    plan.model = model;
+    plan.pages = pages;
+    plan.pageMs = pageMs;
     if (forMs != 0) {
         ScriptStep step;
         step.when = ScriptStep::When::AtPage;
         step.at = at;
         step.fault = emulator::Fault{kind, 0};
         step.forMs = forMs;
-        spec.script.push_back(step);
+        plan.script.push_back(step);
     }
-    return spec;
+    return plan;
 }
 
-void ExpectWholeJob(const JobSpec& spec, const std::string& what) {
-    const JobOutcome out = faultmatrix::RunJob(spec, CellDir("named"));
+void ExpectWholeJob(const JobPlan& plan, const std::string& what) {
+    const JobOutcome out = faultmatrix::RunJob(plan, CellDir("named"));
     ExpectEveryPageOnce(out, what);
     EXPECT_TRUE(out.ReportedWhole()) << what;
-    EXPECT_EQ(out.printed.size(), static_cast<size_t>(spec.pages)) << what;
+    EXPECT_EQ(out.printed.size(), static_cast<size_t>(plan.pages)) << what;
 }
 
 TEST(FaultMatrixNamed, Model68TenPagesAtPageMs200PrintTheLastPageOnce) {
@@ -249,12 +249,12 @@ TEST(FaultMatrixNamed, Model68TenPagesAtPageMs200PrintTheLastPageOnce) {
     // wait allows: its wait then fails without any page lost.
     for (int memory : {0, 10}) {
         for (int pages : {5, 8, 10}) {
-            JobSpec spec = Job(68, pages, 200);
-            spec.pageMemory = memory;
-            ExpectWholeJob(spec, std::to_string(pages) + " pages at 200 ms, memory " +
+            JobPlan plan = Job(68, pages, 200);
+            plan.pageMemory = memory;
+            ExpectWholeJob(plan, std::to_string(pages) + " pages at 200 ms, memory " +
                                      std::to_string(memory));
         }
-        JobSpec slow = Job(68, 4, 1000);
+        JobPlan slow = Job(68, 4, 1000);
         slow.pageMemory = memory;
         ExpectWholeJob(slow, "4 pages at 1000 ms, memory " + std::to_string(memory));
     }
@@ -279,15 +279,15 @@ TEST(FaultMatrixNamed, AJamWhileLostPagesGoAgainKeepsTheirOrder) {
     for (uint32_t pageMs : {200u, 1000u}) {
         // Paper out with pages 4 to 6 in the printer, then a jam as the first
         // of them comes in again.
-        JobSpec spec = Job(68, 6, pageMs, FaultKind::PaperOut, 6, 3000);
+        JobPlan plan = Job(68, 6, pageMs, FaultKind::PaperOut, 6, 3000);
         ScriptStep jam;
         jam.when = ScriptStep::When::AtPage;
         jam.at = 7;
         jam.afterMs = 1;
         jam.fault = emulator::Fault{FaultKind::PaperJam, 0};
         jam.forMs = 3000;
-        spec.script.push_back(jam);
-        ExpectWholeJob(spec, "jam at " + std::to_string(pageMs) + " ms");
+        plan.script.push_back(jam);
+        ExpectWholeJob(plan, "jam at " + std::to_string(pageMs) + " ms");
     }
 }
 

@@ -48,9 +48,9 @@ Bytes Lzrw(const Bytes& plain) {
 }
 
 // The job file as the port monitor stores it, with the driver's pages.
-Bytes JobFile(const JobSpec& spec) {
+Bytes JobFile(const JobPlan& plan) {
     std::vector<readertest::Page> pages;
-    for (int n = 1; n <= spec.pages; ++n) {
+    for (int n = 1; n <= plan.pages; ++n) {
         readertest::Page page;
         page.data = Lzrw(PageBitmap(n));
         page.entry.bytesPerLine = kBytesPerLine;
@@ -61,10 +61,10 @@ Bytes JobFile(const JobSpec& spec) {
         page.entry.placementB = 80;
         pages.push_back(std::move(page));
     }
-    GdiPageHeader header = readertest::Header(static_cast<uint16_t>(spec.pages));
-    header.copies = static_cast<uint16_t>(spec.copies);
+    GdiPageHeader header = readertest::Header(static_cast<uint16_t>(plan.pages));
+    header.copies = static_cast<uint16_t>(plan.copies);
     // The resolution each model prints as it is given.
-    header.resolutionCode = spec.model == 69 ? 1 : 2;
+    header.resolutionCode = plan.model == 69 ? 1 : 2;
     return readertest::GdiFile(pages, header);
 }
 
@@ -132,9 +132,9 @@ bool JobOutcome::ReportedWhole() const {
     return true;
 }
 
-JobOutcome RunJob(const JobSpec& spec, const fs::path& dir) {
+JobOutcome RunJob(const JobPlan& plan, const fs::path& dir) {
     JobOutcome outcome;
-    outcome.entries = spec.pages;
+    outcome.entries = plan.pages;
     fs::remove_all(dir);
     const fs::path system = dir / "C" / "WINNT" / "system32";
     fs::create_directories(system);
@@ -143,12 +143,12 @@ JobOutcome RunJob(const JobSpec& spec, const fs::path& dir) {
     fs::copy_file(NQTSLIB_RES, system / "NQTSLIB.RES");
     std::ofstream(system / "NQGDI.INI") << "[Spooler]\nSpoolDir=C:\\SPOOL\\\n"
                                         << "[Options]\nIOSPEED=3\nQ48IOSPEED=3\n";
-    const Bytes file = JobFile(spec);
+    const Bytes file = JobFile(plan);
     std::ofstream(dir / "C" / "SPOOL" / kJobFile, std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()),
                static_cast<std::streamsize>(file.size()));
-    for (int n = 1; n <= spec.pages; ++n) {
-        for (int c = 0; c < spec.copies; ++c) {
+    for (int n = 1; n <= plan.pages; ++n) {
+        for (int c = 0; c < plan.copies; ++c) {
             outcome.expected.push_back(PageBitmap(n));
         }
     }
@@ -158,20 +158,20 @@ JobOutcome RunJob(const JobSpec& spec, const fs::path& dir) {
     tsuser::ClearMessageBoxScript();
     {
         emulator::Settings settings;
-        settings.model = spec.model;
+        settings.model = plan.model;
         settings.pageDir = dir / "pages";
-        settings.timing.pageMs = spec.pageMs;
-        settings.pageMemory = spec.pageMemory;
-        settings.script = spec.script;
+        settings.timing.pageMs = plan.pageMs;
+        settings.pageMemory = plan.pageMemory;
+        settings.script = plan.script;
         emulator::Printer printer(settings);
         tsportlib::UseInProcessPrinter(&printer);
         tslib::SetPortLibraryResolver(tsportlib::EntryPoint);
         if (tslib::AttachProcess(nullptr) && tslib::Shared() != nullptr) {
             tslib::SharedContext& ctx = *tslib::Shared();
             // The printer as the installation and an earlier job identified it.
-            ctx.detectedModel = static_cast<uint32_t>(spec.model);
-            ctx.configuredModel = static_cast<uint16_t>(spec.model);
-            ctx.printerCap = CapabilityOf(spec.model);
+            ctx.detectedModel = static_cast<uint32_t>(plan.model);
+            ctx.configuredModel = static_cast<uint16_t>(plan.model);
+            ctx.printerCap = CapabilityOf(plan.model);
             ctx.protocolMode = tslib::MODE_PJL;
             HWND control = ControlWindow();
             SetHandle(control, PROGRAM_SLOT_CONTROL);
@@ -183,7 +183,7 @@ JobOutcome RunJob(const JobSpec& spec, const fs::path& dir) {
             std::strcpy(record.title, "Fault matrix");
             outcome.startResult = SPOOLER_StartDoc(&record);
             if (outcome.startResult == 4) {
-                for (int entry = 0; entry < spec.pages + 2; ++entry) {
+                for (int entry = 0; entry < plan.pages + 2; ++entry) {
                     Pump();
                     outcome.pageResults.push_back(SPOOLER_GDIPrintAPage(kJobFile, 1) & 0xFFFF);
                     if (outcome.pageResults.back() != 1) {

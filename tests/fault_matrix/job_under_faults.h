@@ -15,7 +15,7 @@ namespace faultmatrix {
 
 using Bytes = std::vector<uint8_t>;
 
-struct JobSpec {
+struct JobPlan {
     int model = 68;
     int pages = 3;
     int copies = 1;
@@ -44,6 +44,6 @@ struct JobOutcome {
 };
 
 // A root of its own under dir; the clock is virtual for the run.
-JobOutcome RunJob(const JobSpec& spec, const std::filesystem::path& dir);
+JobOutcome RunJob(const JobPlan& plan, const std::filesystem::path& dir);
 
 } // namespace faultmatrix
