@@ -238,7 +238,10 @@ JobPlan Job(int model, int pages, uint32_t pageMs, FaultKind kind = FaultKind::P
 }
 
 void ExpectWholeJob(const JobPlan& plan, const std::string& what) {
-    const JobOutcome out = faultmatrix::RunJob(plan, CellDir("named"));
+    const fs::path dir = CellDir("named");
+    const JobOutcome out = faultmatrix::RunJob(plan, dir);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
     ExpectEveryPageOnce(out, what);
     EXPECT_TRUE(out.ReportedWhole()) << what;
     EXPECT_EQ(out.printed.size(), static_cast<size_t>(plan.pages)) << what;
