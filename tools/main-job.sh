@@ -16,7 +16,8 @@ rm -rf "$out"
 export TS_ROOT="$root"
 
 echo "== the driver renders a sample document; the port monitor stores the job"
-job=$("$dir/tools/tssample/tssample" --pages 3)
+pages=10
+job=$("$dir/tools/tssample/tssample" --pages "$pages")
 host="$root/C/${job#C:\\}"
 host=${host//\\//}
 "$dir/tools/gdishow/gdishow" "$host" | grep -E '^(GDI file|  pageCount|  method|  docName|  page )'
@@ -29,11 +30,17 @@ trap '"$printer" stop >/dev/null 2>&1 || true' EXIT
 echo "== the library prints the job to the printer"
 "$dir/tools/tsprint/tsprint" "$job"
 for _ in $(seq 1 100); do
-  [ "$(ls "$root/printer/pages"/*.png 2>/dev/null | wc -l)" -ge 3 ] && break
+  [ "$(ls "$root/printer/pages"/*.png 2>/dev/null | wc -l)" -ge "$pages" ] && break
   sleep 0.1
 done
 "$printer" status | grep -E '^(model|pages printed)'
 "$printer" stop
+# Every page once: as many printed pages as the job has, no more and no fewer.
+printed=$(ls "$root/printer/pages"/*.png 2>/dev/null | wc -l)
+if [ "$printed" -ne "$pages" ]; then
+  echo "main job: $printed pages printed of $pages" >&2
+  exit 1
+fi
 
 mkdir -p "$out/pages"
 cp "$root/printer/pages"/*.png "$out/pages/"

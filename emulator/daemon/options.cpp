@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -55,6 +56,11 @@ std::optional<Settings> ParseDaemonOptions(const std::vector<std::string>& args,
             if (!number(&s.timing.pageMs)) {
                 return std::nullopt;
             }
+        } else if (opt == "--page-memory") {
+            if (!number(&n)) {
+                return std::nullopt;
+            }
+            s.pageMemory = static_cast<int>(std::min<uint32_t>(n, 1000));
         } else if (opt == "--answer-ms") {
             if (!number(&s.timing.answerMs)) {
                 return std::nullopt;

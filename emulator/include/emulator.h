@@ -101,6 +101,10 @@ using ClientId = uint32_t;
 // FaultPjlCode and FaultStatusByte.
 // Paper out, paper jam, cover open, service error and power off drop the pages
 // held in the printer (not yet in the output tray); the host sends them again.
+// The page count query then answers the pages the printer took in and did not
+// put out, the dropped ones included, until the host's next page comes in (a
+// job start or end forgets them too): so the host learns how many of its
+// pages to send again, also after a power cut.
 enum class FaultKind {
     PaperOut,
     PaperJam,
@@ -134,15 +138,18 @@ uint16_t FaultPjlCode(FaultKind kind);
 int FaultStatusByte(FaultKind kind);
 
 // A scripted change: at a time since the printer started, or when the n-th
-// page (counted from 1) has been taken into the printer.
+// page (counted from 1) has been taken into the printer; afterMs later; a
+// raised condition with forMs clears itself that long after it was raised.
 struct ScriptStep {
     enum class When { AtMs, AtPage } when = When::AtMs;
     uint32_t at = 0;
     bool clear = false;         // clear instead of raise
     std::optional<Fault> fault; // none with clear: clear every condition
+    uint32_t afterMs = 0;
+    uint32_t forMs = 0; // 0: until cleared otherwise
 };
-// Lines "at-ms T fault NAME [ARG]", "at-page N clear [NAME]"; '#' starts a
-// comment. Nullopt with *error set on a bad line.
+// Lines "at-ms T [after MS] fault NAME [ARG] [for MS]", "at-page N [after MS]
+// clear [NAME]"; '#' starts a comment. Nullopt with *error set on a bad line.
 std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::string* error);
 
 struct Timing {
@@ -154,8 +161,15 @@ struct Timing {
     uint32_t refineRequestUs = 3500; // one timing request with a class index
 };
 
+// Pages a model holds between taking them in and putting them out: 68 three
+// (the host's page-end wait takes more than three held pages for a fault),
+// 69 and 70 two (the host sends a page when at most one is held: one printing,
+// one waiting), 66 and 67 three; 65 no bound (its pages go by handshake).
+int PageMemoryOf(int model);
+
 struct Settings {
     int model = 68;                  // 65 to 70
+    int pageMemory = 0;              // pages held at most; 0: PageMemoryOf(model)
     std::string firmware = "1.07";   // 68: the version after 'V'; 69, 70: version query text
     std::string idText = "RL-Q4800"; // 68: the quoted identification before " V"
     uint32_t memoryMB = 64;          // 69: memory query answer 4 + memoryMB / 64
@@ -254,6 +268,7 @@ class Printer {
     uint8_t StatusRegister();
     bool InRasterLanguage() const;
     int PagesInPrinter() const;
+    int PagesLost() const;        // dropped and not yet sent again (see the page count)
     int PowerSaveMinutes() const; // -1 until set
     std::vector<LogEntry> Log() const;
     size_t LogCount() const; // entries since start, including dropped old ones

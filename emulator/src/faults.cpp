@@ -33,6 +33,20 @@ constexpr std::array<FaultKind, 9> kPriority{
 
 } // namespace
 
+int PageMemoryOf(int model) {
+    switch (model) {
+    case 66:
+    case 67:
+    case 68:
+        return 3;
+    case 69:
+    case 70:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
 const FaultInfo& InfoOf(FaultKind kind) {
     for (const auto& info : kFaults) {
         if (info.kind == kind) {
@@ -132,6 +146,21 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::s
         if (words.size() < 3 || !ParseNumber(words[1], &step.at)) {
             return bad("expected a number and an action");
         }
+        words.erase(words.begin(), words.begin() + 2);
+        if (words[0] == "after") {
+            if (words.size() < 3 || !ParseNumber(words[1], &step.afterMs)) {
+                return bad("expected after MS and an action");
+            }
+            words.erase(words.begin(), words.begin() + 2);
+        }
+        if (words.size() >= 2 && words[words.size() - 2] == "for") {
+            if (words[0] != "fault" || !ParseNumber(words.back(), &step.forMs) || step.forMs == 0) {
+                return bad("for MS follows a fault, with MS above 0");
+            }
+            words.resize(words.size() - 2);
+        }
+        // words: the action and its name and argument, from index 2 as before
+        words.insert(words.begin(), 2, std::string_view{});
         if (words[2] == "clear") {
             step.clear = true;
             if (words.size() > 4) {

@@ -46,8 +46,10 @@ int16_t Printer::Reserve(ClientId client, uint8_t portId, std::string_view owner
     p.Tick();
     const std::string who =
         "port " + std::to_string(portId) + " tag \"" + std::string(ownerTag) + "\"";
-    if (p.Has(FaultKind::CablePulled)) {
-        p.Log(LogKind::Reservation, "refused (cable pulled): " + who);
+    if (p.Has(FaultKind::CablePulled) || p.Has(FaultKind::PowerOff)) {
+        p.Log(LogKind::Reservation,
+              std::string("refused (") +
+                  (p.Has(FaultKind::PowerOff) ? "power off" : "cable pulled") + "): " + who);
         return kRefusedNoPrinter;
     }
     if (portId != kPortId) {
@@ -100,6 +102,7 @@ void Printer::Disconnect(ClientId client) {
     p.garbage.clear();
     p.ackLow = false;
     p.jobOpen = false;
+    p.lostPages = 0;
     if (p.raster) {
         p.LeaveRaster("the host's conversation ended");
     }
@@ -254,6 +257,21 @@ bool Printer::DeviceControl(ClientId client, uint32_t code, std::span<const uint
         p.Malformed("device request " + CodeText(code) + " with short blocks refused");
         return false;
     }
+    if (p.Has(FaultKind::PowerOff) && (Readable(code) || code == kWriteControl) &&
+        code != kLegacyReadBack && !(p.holder && *p.holder != client)) {
+        // The host's port registers work with the printer off: its lines read
+        // busy, error and paper end, and nothing the host writes reaches it.
+        if (code == kReadStatus) {
+            out[kReplyRegister] = p.StatusRegister();
+        } else if (code == kReadData) {
+            out[kReplyRegister] = p.dataReg;
+        } else if (code == kReadControl) {
+            out[kReplyRegister] = p.controlReg;
+        } else {
+            p.controlReg = in[kReqBytes];
+        }
+        return true;
+    }
     if (Refused(p, client)) {
         return false;
     }
@@ -322,6 +340,7 @@ bool Printer::DeviceControl(ClientId client, uint32_t code, std::span<const uint
             return false;
         }
         p.jobOpen = true;
+        p.lostPages = 0;
         p.Log(LogKind::State, "job start, mark " + std::to_string(in[kReqJobMark]) + ", model " +
                                   std::to_string(in[kReqModel]));
         return true;
@@ -362,6 +381,7 @@ bool Printer::DeviceControl(ClientId client, uint32_t code, std::span<const uint
             p.Malformed("job end without a job start");
         }
         p.jobOpen = false;
+        p.lostPages = 0;
         p.Log(LogKind::State, "job end");
         return true;
     default:
@@ -450,6 +470,10 @@ int Printer::PagesInPrinter() const {
     return static_cast<int>(impl_->engine.size());
 }
 
+int Printer::PagesLost() const {
+    return impl_->lostPages;
+}
+
 int Printer::PowerSaveMinutes() const {
     return impl_->powerSaveMinutes;
 }
@@ -491,7 +515,9 @@ std::string Printer::StatusText() {
          (p.holder ? "by client " + std::to_string(*p.holder) + " \"" + p.holderTag + "\""
                    : std::string("no")) +
          "\n";
-    s += "pages in printer " + std::to_string(p.engine.size()) + "\n";
+    s += "pages in printer " + std::to_string(p.engine.size()) + " of " +
+         (p.memoryLimit ? std::to_string(p.memoryLimit) : std::string("any number")) + "\n";
+    s += "pages lost " + std::to_string(p.lostPages) + "\n";
     s += "pages printed " + std::to_string(p.pages.size()) + "\n";
     s += "page directory " + p.pageDir.string() + "\n";
     std::string conditions;

@@ -32,14 +32,20 @@ struct Printer::Impl {
     uint8_t StatusByte() const;
     uint8_t LegacyStatusByte() const;
     int PageCount() const;
+    bool MemoryFull() const;
     uint8_t StatusRegister() const;
     std::string DeviceStatusMessage(std::string_view header) const;
-    bool SpeaksPjl() const; // answers PJL reads now
-    void Raise(Fault fault);
-    void Clear(FaultKind kind, std::string_view why);
+    bool SpeaksPjl() const;                           // answers PJL reads now
+    void Raise(Fault fault);                          // Tick, then Apply
+    void Clear(FaultKind kind, std::string_view why); // Tick, then Lift
+    void Apply(Fault fault);
+    void Lift(FaultKind kind, std::string_view why);
     void ClearUnitError(std::string_view via);
     void Tick();
+    void AdvanceEngine(uint32_t to);
     void RunScript(bool pageStep);
+    void RunStep(const ScriptStep& step, uint32_t at);
+    void RunTimed(uint32_t now); // delayed steps and self-clearing conditions due by now
 
     // ---- input (printer_input.cpp)
     void Feed(std::span<const uint8_t> bytes, std::string_view via, bool allowData);
@@ -117,6 +123,8 @@ struct Printer::Impl {
         std::string setupText;
     };
     std::deque<QueuedPage> engine;
+    size_t memoryLimit = 0; // 0: no bound
+    int lostPages = 0;      // dropped by a condition, not yet sent again
     uint32_t lastTick = 0;
     int pagesAccepted = 0;
     int nextPageNumber = 0; // 0: not yet scanned
@@ -126,6 +134,12 @@ struct Printer::Impl {
     // conditions with their argument
     std::map<FaultKind, uint32_t> faults;
     std::vector<bool> scriptDone;
+    struct Timed {
+        uint32_t at;
+        ScriptStep step;   // afterMs already spent
+        size_t stepNumber; // 1-based line of the script, 0 for a self-clear
+    };
+    std::vector<Timed> timed;
 
     // settings the host made
     int powerSaveMinutes = -1;

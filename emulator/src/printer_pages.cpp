@@ -48,7 +48,9 @@ void Printer::Impl::AcceptPageData(std::span<const uint8_t> data) {
     const uint32_t bpl = setup.bytesPerLine.value_or(0);
     const uint32_t lines = setup.lines.value_or(0);
     DecodeResult decoded;
-    if (bpl == 0 || lines == 0) {
+    if (MemoryFull()) {
+        refusal = "page memory full (" + std::to_string(memoryLimit) + " pages)";
+    } else if (bpl == 0 || lines == 0) {
         refusal = "no bytes per line or lines announced";
     } else if (size_t{bpl} * lines > kPageLimit) {
         refusal = "page larger than the printer's memory";
@@ -69,6 +71,11 @@ void Printer::Impl::AcceptPageData(std::span<const uint8_t> data) {
     if (!refusal.empty()) {
         Malformed("page refused: " + refusal);
         return;
+    }
+    if (lostPages != 0) {
+        Log(LogKind::Page,
+            "the host sends again: " + std::to_string(lostPages) + " lost pages no longer counted");
+        lostPages = 0;
     }
     engine.push_back({std::move(decoded.page), bpl, lines, settings.timing.pageMs, text});
     ++pagesAccepted;

@@ -37,6 +37,9 @@ Printer::Impl::Impl(Settings s) : settings(std::move(s)) {
     raster = false;
     in = settings.model == 68 ? In::Pjl : In::Packet;
     scriptDone.assign(settings.script.size(), false);
+    RunScript(false); // the timed steps wait in `timed`
+    memoryLimit = static_cast<size_t>(
+        std::max(0, settings.pageMemory > 0 ? settings.pageMemory : PageMemoryOf(settings.model)));
     for (const auto& f : settings.faults) {
         faults[f.kind] = f.arg != 0 ? f.arg : InfoOf(f.kind).defaultArg;
     }
@@ -182,8 +185,12 @@ uint8_t Printer::Impl::LegacyStatusByte() const {
     return s;
 }
 
+bool Printer::Impl::MemoryFull() const {
+    return memoryLimit != 0 && engine.size() >= memoryLimit;
+}
+
 int Printer::Impl::PageCount() const {
-    int count = static_cast<int>(engine.size());
+    int count = static_cast<int>(engine.size()) + lostPages;
     if (auto it = faults.find(FaultKind::PageCountHigh); it != faults.end()) {
         count = std::max(count, static_cast<int>(std::min<uint32_t>(it->second, 127)));
     }
@@ -191,16 +198,21 @@ int Printer::Impl::PageCount() const {
 }
 
 uint8_t Printer::Impl::StatusRegister() const {
+    if (Has(FaultKind::PowerOff)) {
+        return 0x77; // the lines of a printer switched off: busy, error, paper end
+    }
     uint8_t s = 0;
     if (settings.model == 65) {
         // The acknowledge bit is set while a page is being printed.
         s = 0x98 | (engine.empty() ? 0 : 0x40);
     } else {
         s = 0xD8;
-        if (ackLow) {
+        // A full page memory takes no page data until a page has come out.
+        const bool room = !MemoryFull();
+        if (ackLow || (awaitingData && !room && settings.model != 68)) {
             s &= ~0x40;
         }
-        if (awaitingData && settings.model == 68) {
+        if (awaitingData && room && settings.model == 68) {
             s &= ~0x10; // deselected: ready for the page data
         }
     }
@@ -234,15 +246,20 @@ bool Printer::Impl::SpeaksPjl() const {
 
 void Printer::Impl::Raise(Fault fault) {
     Tick();
+    Apply(fault);
+}
+
+void Printer::Impl::Apply(Fault fault) {
     const FaultInfo& info = InfoOf(fault.kind);
     const uint32_t arg = fault.arg != 0 ? fault.arg : info.defaultArg;
     faults[fault.kind] = arg;
     Log(LogKind::Fault,
         "raised " + std::string(info.name) + (arg ? " " + std::to_string(arg) : ""));
-    if (info.losesPages) {
+    if (info.losesPages && !engine.empty()) {
         for (size_t i = 0; i < engine.size(); ++i) {
             Log(LogKind::Page, "page lost in the printer (" + std::string(info.name) + ")");
         }
+        lostPages += static_cast<int>(engine.size());
         engine.clear();
     }
     if (fault.kind == FaultKind::PowerOff) {
@@ -254,6 +271,10 @@ void Printer::Impl::Raise(Fault fault) {
 
 void Printer::Impl::Clear(FaultKind kind, std::string_view why) {
     Tick();
+    Lift(kind, why);
+}
+
+void Printer::Impl::Lift(FaultKind kind, std::string_view why) {
     if (faults.erase(kind) == 0) {
         return;
     }
@@ -261,7 +282,6 @@ void Printer::Impl::Clear(FaultKind kind, std::string_view why) {
     if (kind == FaultKind::PowerOff) {
         Initialise("power on");
     }
-    lastTick = Now(); // a stalled engine starts again from now
 }
 
 void Printer::Impl::ClearUnitError(std::string_view via) {
@@ -272,41 +292,73 @@ void Printer::Impl::ClearUnitError(std::string_view via) {
     }
 }
 
-void Printer::Impl::RunScript(bool pageStep) {
-    const uint32_t elapsed = Now() - startMs;
-    for (size_t i = 0; i < settings.script.size(); ++i) {
-        const ScriptStep& step = settings.script[i];
-        if (scriptDone[i]) {
-            continue;
+void Printer::Impl::RunStep(const ScriptStep& step, uint32_t at) {
+    if (!step.clear) {
+        Apply(*step.fault);
+        if (step.forMs > 0) {
+            ScriptStep clear;
+            clear.clear = true;
+            clear.fault = step.fault;
+            timed.push_back({at + step.forMs, clear, 0});
         }
-        const bool due = step.when == ScriptStep::When::AtMs
-                             ? elapsed >= step.at
-                             : pageStep && pagesAccepted >= static_cast<int>(step.at);
-        if (!due) {
-            continue;
+    } else if (step.fault) {
+        Lift(step.fault->kind, "script");
+    } else {
+        std::vector<FaultKind> all;
+        for (const auto& f : faults) {
+            all.push_back(f.first);
         }
-        scriptDone[i] = true;
-        Log(LogKind::Fault, "script step " + std::to_string(i + 1));
-        if (!step.clear) {
-            Raise(*step.fault);
-        } else if (step.fault) {
-            Clear(step.fault->kind, "script");
-        } else {
-            std::vector<FaultKind> all;
-            for (const auto& f : faults) {
-                all.push_back(f.first);
-            }
-            for (FaultKind k : all) {
-                Clear(k, "script");
-            }
+        for (FaultKind k : all) {
+            Lift(k, "script");
         }
     }
 }
 
-void Printer::Impl::Tick() {
-    const uint32_t now = Now();
-    uint32_t elapsed = now - lastTick;
-    lastTick = now;
+void Printer::Impl::RunScript(bool pageStep) {
+    for (size_t i = 0; i < settings.script.size(); ++i) {
+        const ScriptStep& step = settings.script[i];
+        const bool due = step.when == ScriptStep::When::AtMs
+                             ? !pageStep
+                             : pageStep && pagesAccepted >= static_cast<int>(step.at);
+        if (scriptDone[i] || !due) {
+            continue;
+        }
+        scriptDone[i] = true;
+        ScriptStep later = step;
+        later.afterMs = 0;
+        const uint32_t from = step.when == ScriptStep::When::AtMs ? startMs + step.at : Now();
+        timed.push_back({from + step.afterMs, later, i + 1});
+    }
+    if (pageStep) {
+        RunTimed(Now());
+    }
+}
+
+void Printer::Impl::RunTimed(uint32_t now) {
+    for (;;) {
+        auto due = std::min_element(timed.begin(), timed.end(), [](const Timed& a, const Timed& b) {
+            return static_cast<int32_t>(a.at - b.at) < 0;
+        });
+        if (due == timed.end() || !Due(due->at, now)) {
+            return;
+        }
+        const Timed event = *due;
+        timed.erase(due);
+        // The engine runs up to the change, so a condition finds in the
+        // printer the pages that were there at its time.
+        if (static_cast<int32_t>(event.at - lastTick) > 0) {
+            AdvanceEngine(event.at);
+        }
+        if (event.stepNumber != 0) {
+            Log(LogKind::Fault, "script step " + std::to_string(event.stepNumber));
+        }
+        RunStep(event.step, event.at);
+    }
+}
+
+void Printer::Impl::AdvanceEngine(uint32_t to) {
+    uint32_t elapsed = to - lastTick;
+    lastTick = to;
     if (Stalled()) {
         elapsed = 0;
     }
@@ -323,13 +375,12 @@ void Printer::Impl::Tick() {
     while (!engine.empty() && engine.front().remainingMs == 0 && !Stalled()) {
         OutputPage();
     }
-    bool anyTimed = false;
-    for (size_t i = 0; i < settings.script.size(); ++i) {
-        anyTimed |= !scriptDone[i] && settings.script[i].when == ScriptStep::When::AtMs;
-    }
-    if (anyTimed) {
-        RunScript(false);
-    }
+}
+
+void Printer::Impl::Tick() {
+    const uint32_t now = Now();
+    RunTimed(now);
+    AdvanceEngine(now);
 }
 
 } // namespace emulator

@@ -131,9 +131,12 @@ TEST_F(Faults, PageCountHighPowerOffAndCable) {
     printer.SetFault({FaultKind::PowerOff, 0});
     EXPECT_EQ(host.Send({0x1C, 0x00, 0x03}), -1);
     EXPECT_EQ(host.StatusByte(), kNothing);
-    EXPECT_FALSE(host.Ioctl(kReadStatus));
+    EXPECT_EQ(host.Status(), 0x77) << "the port's lines with the printer off";
     EXPECT_FALSE(printer.DirectControl(host.id, kTimingRequest, 0));
+    printer.Release(host.id, kPortId);
+    EXPECT_EQ(printer.Reserve(host.id, kPortId, "SORVANE|TCMD|1"), kRefusedNoPrinter);
     printer.ClearFault(FaultKind::PowerOff);
+    EXPECT_EQ(printer.Reserve(host.id, kPortId, "SORVANE|TCMD|1"), kReserved);
     EXPECT_EQ(host.Send({0x1C, 0x00, 0x03}), 3);
 
     printer.Release(host.id, kPortId);
@@ -143,21 +146,119 @@ TEST_F(Faults, PageCountHighPowerOffAndCable) {
     EXPECT_EQ(printer.Reserve(host.id, kPortId, "SORVANE|TCMD|1"), kReserved);
 }
 
-TEST_F(Faults, JamLosesThePagesInThePrinter) {
-    Settings s = root.For(70);
-    s.timing.pageMs = 5000;
-    Printer printer(s);
-    Host host{printer};
-    const Bytes page = test::TestPage(8, 4);
+// Sends one small page (8 bytes by 4 lines): its setup, data start and data.
+// With a mask, first waits until the status register's masked bits read ready.
+void SendPage(Host& host, uint8_t readyMask = 0, uint8_t ready = 0) {
     for (uint8_t p : {0x07, 0x08}) {
         host.Send({0x1C, p, 0x05, static_cast<uint8_t>(p == 0x07 ? 8 : 4), 0});
     }
     host.Send({0x1C, 0x02, 0x03});
-    host.Send(test::LzrwLiterals(page));
-    EXPECT_EQ(printer.PagesInPrinter(), 1);
-    printer.SetFault({FaultKind::PaperJam, 0});
-    EXPECT_EQ(printer.PagesInPrinter(), 0);
-    EXPECT_EQ(test::CountLog(printer, LogKind::Page, "lost"), 1u);
+    for (int i = 0; readyMask != 0 && i < 100 && (host.Status() & readyMask) != ready; ++i) {
+        tsclock::SleepMs(100);
+    }
+    host.Send(test::LzrwLiterals(test::TestPage(8, 4)));
+    host.Control(4); // 69 and 70 raise the acknowledge line again
+}
+
+int PageCount(Host& host) {
+    host.Send({0x1C, 0x1F, 0x03});
+    return host.StatusByte();
+}
+
+TEST_F(Faults, PagesLostInAConditionStayCountedUntilTheHostSendsAgain) {
+    for (FaultKind kind : {FaultKind::PaperOut, FaultKind::PaperJam, FaultKind::CoverOpen,
+                           FaultKind::ServiceError, FaultKind::PowerOff}) {
+        const std::string name(FaultName(kind));
+        Settings s = root.For(70);
+        s.timing.pageMs = 5000;
+        Printer printer(s);
+        Host host{printer};
+        SendPage(host);
+        SendPage(host);
+        EXPECT_EQ(printer.PagesInPrinter(), 2) << name;
+        printer.SetFault({kind, 0});
+        EXPECT_EQ(printer.PagesInPrinter(), 0) << name;
+        EXPECT_EQ(test::CountLog(printer, LogKind::Page, "lost"), 2u) << name;
+        printer.ClearFault(kind);
+        EXPECT_EQ(PageCount(host), 2) << name << ": the host learns how many to send again";
+        tsclock::SleepMs(20000);
+        EXPECT_EQ(PageCount(host), 2) << name << ": lost pages never come out";
+        SendPage(host);
+        EXPECT_EQ(PageCount(host), 1) << name;
+        tsclock::SleepMs(5000);
+        printer.Tick();
+        EXPECT_EQ(printer.Pages().size(), 1u) << name;
+    }
+}
+
+TEST_F(Faults, ConditionsThatKeepThePagesLoseNone) {
+    for (FaultKind kind : {FaultKind::Offline, FaultKind::NoReply, FaultKind::TonerLow}) {
+        Settings s = root.For(69);
+        s.timing.pageMs = 1000;
+        Printer printer(s);
+        Host host{printer};
+        SendPage(host);
+        printer.SetFault({kind, 5});
+        tsclock::SleepMs(3000);
+        printer.ClearFault(kind);
+        tsclock::SleepMs(1000);
+        printer.Tick();
+        EXPECT_EQ(printer.Pages().size(), 1u) << FaultName(kind);
+        EXPECT_EQ(printer.PagesLost(), 0) << FaultName(kind);
+    }
+}
+
+TEST_F(Faults, AFullPageMemoryTakesNoDataUntilAPageIsOut) {
+    struct Case {
+        int model;
+        int memory;
+        uint8_t readyMask; // the status bits that say "send the data" after data start
+        uint8_t ready;
+    } cases[] = {{68, 3, 0x10, 0x00}, {69, 2, 0x40, 0x40}, {70, 2, 0x40, 0x40}};
+    for (const auto& c : cases) {
+        Settings s = root.For(c.model);
+        s.timing.pageMs = 1000;
+        Printer printer(s);
+        Host host{printer};
+        if (c.model == 68) {
+            host.Send(test::Pjl({"@PJL ENTER LANGUAGE = TESSALINE"}));
+            tsclock::SleepMs(500);
+        }
+        for (int i = 0; i < c.memory; ++i) {
+            SendPage(host);
+        }
+        ASSERT_EQ(printer.PagesInPrinter(), c.memory) << c.model;
+        for (uint8_t p : {0x07, 0x08}) {
+            host.Send({0x1C, p, 0x05, static_cast<uint8_t>(p == 0x07 ? 8 : 4), 0});
+        }
+        host.Send({0x1C, 0x02, 0x03});
+        EXPECT_NE(host.Status() & c.readyMask, c.ready) << c.model << ": full";
+        host.Send(test::LzrwLiterals(test::TestPage(8, 4)));
+        host.Control(4);
+        EXPECT_EQ(test::CountLog(printer, LogKind::Malformed, "page memory full"), 1u) << c.model;
+        EXPECT_EQ(printer.PagesInPrinter(), c.memory) << c.model;
+        SendPage(host, c.readyMask, c.ready);
+        EXPECT_EQ(printer.PagesInPrinter(), c.memory) << c.model << ": taken once one was out";
+        EXPECT_EQ(printer.Pages().size(), 1u) << c.model;
+    }
+}
+
+TEST_F(Faults, APowerCutBringsModel68BackInPjl) {
+    Settings s = root.For(68);
+    Printer printer(s);
+    Host host{printer};
+    host.Send(test::Pjl({"@PJL ENTER LANGUAGE = TESSALINE"}));
+    tsclock::SleepMs(500);
+    ASSERT_TRUE(printer.InRasterLanguage());
+    printer.SetFault({FaultKind::PowerOff, 0});
+    tsclock::SleepMs(12000);
+    printer.ClearFault(FaultKind::PowerOff);
+    EXPECT_FALSE(printer.InRasterLanguage());
+    tsclock::SleepMs(500);
+    EXPECT_TRUE(host.ReadPjl().starts_with("@PJL USTATUS DEVICE"));
+    host.Send({0x1C, 0x1F, 0x03});
+    EXPECT_EQ(test::CountLog(printer, LogKind::Malformed, "non-PJL bytes"), 1u)
+        << "raster packets are not taken in PJL";
 }
 
 TEST_F(Faults, MalformedInputIsLoggedAndIgnored) {
@@ -222,11 +323,37 @@ TEST(Script, ParsesStepsAndRejectsBadLines) {
     EXPECT_EQ((*steps)[0].fault->arg, 3u);
     EXPECT_TRUE((*steps)[1].clear && !(*steps)[1].fault);
     EXPECT_EQ((*steps)[2].when, ScriptStep::When::AtPage);
-    for (const char* bad : {"at-ms x fault paper-out", "soon fault paper-out",
-                            "at-ms 5 fault smoke", "at-ms 5 fault no-reply many"}) {
+    steps = ParseScript("at-page 3 after 200 fault paper-out for 4000\nat-ms 9 after 5 clear\n",
+                        &error);
+    ASSERT_TRUE(steps) << error;
+    EXPECT_EQ((*steps)[0].afterMs, 200u);
+    EXPECT_EQ((*steps)[0].forMs, 4000u);
+    EXPECT_EQ((*steps)[0].fault->kind, FaultKind::PaperOut);
+    EXPECT_EQ((*steps)[1].afterMs, 5u);
+    for (const char* bad :
+         {"at-ms x fault paper-out", "soon fault paper-out", "at-ms 5 fault smoke",
+          "at-ms 5 fault no-reply many", "at-ms 5 clear for 10", "at-ms 5 fault paper-out for 0",
+          "at-ms 5 after fault paper-out"}) {
         EXPECT_FALSE(ParseScript(bad, &error)) << bad;
         EXPECT_TRUE(error.starts_with("line 1:")) << error;
     }
+}
+
+TEST_F(Faults, AConditionAfterAPageFindsThePagesOfItsTime) {
+    Settings s = root.For(70);
+    s.timing.pageMs = 1000;
+    std::string error;
+    // Raised 1.5 s after the first page came in: page 1 is out, page 2 lost.
+    s.script = *ParseScript("at-page 2 after 1500 fault paper-jam for 3000\n", &error);
+    Printer printer(s);
+    Host host{printer};
+    SendPage(host);
+    SendPage(host);
+    tsclock::SleepMs(10000);
+    printer.Tick();
+    EXPECT_EQ(printer.Pages().size(), 1u);
+    EXPECT_EQ(printer.PagesLost(), 1);
+    EXPECT_FALSE(printer.HasFault(FaultKind::PaperJam)) << "cleared itself";
 }
 
 TEST_F(Faults, TimedScriptStepsRun) {

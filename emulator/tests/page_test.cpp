@@ -312,7 +312,8 @@ TEST_F(Pages, PaperOutDropsTheHeldPageUntilCleared) {
             c.model == 68 ? host.ReadPjl() : std::to_string(host.StatusByte());
         EXPECT_NE(heard.find(c.status), std::string::npos) << c.model << ": " << heard;
         EXPECT_EQ(host.Status() & 0x28, 0x20) << "paper end, error";
-        EXPECT_EQ(PageCount(host, c.model), 0) << "the page is lost with the paper out";
+        EXPECT_EQ(PageCount(host, c.model), 1)
+            << "lost with the paper out, counted until sent again";
         EXPECT_EQ(test::CountLog(printer, LogKind::Page, "lost"), 1u);
 
         printer.ClearFault(FaultKind::PaperOut);

@@ -1,6 +1,7 @@
 // The print job session and page transmission against the in-process
 // emulator on the virtual clock.
 #include "coord_fixture.h"
+#include "coordination.h"
 #include "emulator.h"
 #include "job_session.h"
 #include "lzrw.h"
@@ -8,12 +9,14 @@
 #include "printer_status.h"
 #include "port.h"
 #include "ts_clock.h"
+#include "ts_kernel.h"
 #include "ts_user.h"
 
 #include <gtest/gtest.h>
 #include "png_bits.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -416,6 +419,80 @@ TEST_F(Session, APageThePortNeverTakesIsGivenUp) {
     EXPECT_EQ(Ctx().directJobOpen, 0u);
     FinishPages();
     EXPECT_TRUE(printer_->Pages().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Each condition the session asks the user about shows its own box, and
+// every one of them is a warning: the responder's log holds the caption and
+// the text.
+TEST_F(Session, EachConditionShowsItsOwnWarningBox) {
+    constexpr const char* kWarning = "Corvantis RL-Q4800/Q4600/Q4200 DLL Warning";
+    struct Case {
+        const char* name;
+        int model;
+        std::function<void()> arrange; // the condition, once the printer is there
+        std::function<void()> act;     // what meets it
+        const char* text;
+    };
+    const auto notStarted = [this] { EXPECT_EQ(StartJob(), tslib::JOB_NOT_STARTED); };
+    const Case cases[] = {
+        {"a job is printing", 70,
+         [] { tslib::WriteOwnedFlag(tslib::OwnedFlag::JobState, tslib::JOB_PRINTING); }, notStarted,
+         "Printer is busy. Do you want to wait?"},
+        {"the printer is switched off", 70,
+         [this] { printer_->SetFault({emulator::FaultKind::PowerOff}); }, notStarted,
+         "Power off or cable problem ! Do you want to wait (Y/N) ?"},
+        {"the cable is pulled", 69,
+         [this] { printer_->SetFault({emulator::FaultKind::CablePulled}); }, notStarted,
+         "Power off or cable problem ! Do you want to wait (Y/N) ?"},
+        {"another job holds the port", 68,
+         [this] {
+             ASSERT_EQ(printer_->Reserve(4242, emulator::kPortId, "OTHER"), emulator::kReserved);
+         },
+         notStarted, "Printer port is not available ! Do you want to wait (Y/N) ?"},
+        {"a 600-dpi page on model 70", 70, [] {},
+         [this] {
+             ASSERT_EQ(StartJob(), tslib::JOB_STARTED);
+             EXPECT_EQ(tslib::StartPrintPage(Call(Lzrw(Bitmap(20)), 2, 1)), tslib::PAGE_DONE);
+             SPOOLER_EndDoc();
+         },
+         "For printing with 600 dpi jobs"},
+        {"no memory to double the lines", 69, [] {},
+         [this] {
+             ASSERT_EQ(StartJob(), tslib::JOB_STARTED);
+             const Bytes data = Lzrw(Bitmap(21));
+             tskernel::FailAllocations(0, 1);
+             EXPECT_EQ(tslib::StartPrintPage(Call(data, 2, 0)), tslib::PAGE_NOT_SENT);
+             tskernel::StopFailingAllocations();
+             SPOOLER_EndDoc();
+         },
+         "System is in low memory condition!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.model);
+        c.arrange();
+        tsuser::ClearMessageBoxLog();
+        tsuser::ScriptMessageBoxes([](const tsuser::MessageBoxCall&) { return IDNO; });
+        c.act();
+        // The session's own box (a failed block allocation has its "Memory
+        // Error" box besides).
+        std::vector<tsuser::MessageBoxRecord> boxes;
+        for (const auto& box : tsuser::MessageBoxLog()) {
+            if (!box.caption.ends_with("Memory Error")) {
+                boxes.push_back(box);
+            }
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, kWarning);
+        EXPECT_TRUE(boxes[0].text.starts_with(c.text)) << boxes[0].text;
+        tslib::WriteOwnedFlag(tslib::OwnedFlag::JobState, tslib::JOB_IDLE);
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace

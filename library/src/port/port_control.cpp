@@ -1,4 +1,5 @@
 // The port driver's requests: registers, the handshake transfer, page setup.
+#include "pages_in_printer.h"
 #include "port.h"
 #include "process_context.h"
 
@@ -81,7 +82,11 @@ uint8_t ReadPortStatus(uint16_t selector) {
     if (uint32_t code = ReadRequestOf(selector)) {
         PortIoctl(code, ctx->callerPort);
     }
-    return ctx->portReply[MFPL_REPLY_REGISTER];
+    const uint8_t value = ctx->portReply[MFPL_REPLY_REGISTER];
+    if (selector == REGISTER_STATUS && (value == 0x77 || value == 0xF7)) {
+        NotePagesMayBeLost(); // the lines of a printer switched off: what it held is gone
+    }
+    return value;
 }
 
 int WritePortControl(uint16_t selector, uint8_t value) {

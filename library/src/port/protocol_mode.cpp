@@ -2,6 +2,7 @@
 // and the reset of a port whose printer stopped answering.
 #include "coordination.h"
 #include "nqtslib.h"
+#include "pages_in_printer.h"
 #include "port.h"
 #include "printer_status.h"
 #include "process_context.h"
@@ -21,6 +22,7 @@ constexpr uint32_t kResetBusyBoundMs = 3000;
 constexpr uint32_t kInitialiseMs = 100;
 constexpr uint32_t kRestartMs = 5000;
 constexpr uint32_t kDeleting = 2;
+constexpr uint32_t kPrinterGoneMs = 60000;
 
 SharedContext& Ctx() {
     return *Shared();
@@ -64,7 +66,12 @@ int CheckMode(uint32_t requested) {
 
 int EnterRaster() {
     const uint32_t entryMode = Ctx().protocolMode;
-    while ((PortStatus() & kIdleMask) != kIdleReady) {
+    // A printer that never comes back (switched off for good) ends the wait.
+    for (const DWORD idleStart = GetTickCount(); (PortStatus() & kIdleMask) != kIdleReady;) {
+        if (GetTickCount() - idleStart >= kPrinterGoneMs) {
+            SetMode(MODE_PJL);
+            return 0;
+        }
         StatusStepGeneric();
         const DWORD start = GetTickCount();
         while (GetTickCount() - start < 1000) {
@@ -158,6 +165,10 @@ int ResetPort() {
     auto result = [] { return ReadOwnedFlag(OwnedFlag::JobState) == kDeleting ? 2 : 0; };
     if (model == 68) {
         int heard = ProbeProtocolMode();
+        if (heard == MODE_PJL && ctx->protocolMode == MODE_RASTER &&
+            PjlReplyText().starts_with("@PJL USTATUS DEVICE")) {
+            NotePagesMayBeLost(); // it started afresh behind the library's back
+        }
         if (heard == 1 || heard == 2) {
             if (static_cast<uint32_t>(heard) == ctx->protocolMode) {
                 return result();

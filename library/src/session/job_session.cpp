@@ -6,20 +6,23 @@
 #include "nqtslib.h"
 #include "port.h"
 #include "printer_status.h"
+#include "pages_in_printer.h"
 #include "process_context.h"
+#include "session_boxes.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
 namespace tslib {
 namespace {
 
-constexpr UINT kBusyMessage = 5503;
-constexpr UINT kPowerOffMessage = 5543;
-constexpr UINT kPortUnavailableMessage = 5541;
-constexpr int kWarningKind = 1; // "DLL Warning"
+constexpr UINT kBusyMessage = BOX_PRINTER_BUSY;
+constexpr UINT kPowerOffMessage = BOX_POWER_OR_CABLE;
+constexpr UINT kPortUnavailableMessage = BOX_PORT_UNAVAILABLE;
+constexpr int kWarningKind = BOX_KIND_WARNING;
 constexpr uint32_t kBoxStyle = MB_YESNO | MB_ICONEXCLAMATION;
 constexpr int16_t kPortNotThere = -1;
 // How long the switch between the printer's languages may take before the
@@ -149,37 +152,60 @@ int SwitchLanguage(uint32_t mode, bool askStatus) {
     }
 }
 
-// Waits for the printer to finish before a job ends (models 68 to 70).
+// Waits for the printer to finish before a job ends (models 68 to 70): the
+// pages the printer lost go out again (only those: a page that came out is
+// never sent twice), until every copy came out, the job is cancelled (2), or
+// the printer keeps failing past the bound (3, with the pages that did not
+// come out in the debug log).
 DWORD WaitForJobEnd(SharedContext& ctx) {
-    if (ctx.detectedModel == 68 && ctx.protocolMode == MODE_RASTER) {
-        if (WaitPrinterReady(0x10) != 0) {
-            if (ctx.statusIsFault != 0) {
-                ResetPort();
-            }
-            if (ctx.reprintPending != 0) {
-                ReprintPageCopy();
-            }
-        }
-    } else if (ctx.detectedModel != 69 && ctx.detectedModel != 70) {
+    const uint32_t model = ctx.detectedModel;
+    if ((model == 68 && !RasterJob()) || (model != 68 && model != 69 && model != 70)) {
         return 0;
     }
-    DWORD r = static_cast<DWORD>(WaitPageEnd(0));
-    // A printer that keeps failing (switched off, no answer) ends the job
-    // with the error once the bound has passed.
     FailureBound failing(kJobEndFailureBoundMs);
-    while (r != 0 && r != 2) {
-        if (r != 3) {
-            failing.Succeeded();
-        } else if (failing.Failed()) {
-            return r;
+    const auto failed = [&] { return failing.Failed(); };
+    for (;;) {
+        if (IsJobCancelled() != 0) {
+            return 2;
         }
-        if (ctx.reprintPending != 0) {
-            ReprintPageCopy();
+        if (AllPagesOut()) {
+            return 0; // nothing in the printer, so nothing it could lose
+        }
+        // A power cut left model 68 in PJL: its count is asked in the raster language.
+        if (model == 68 && ctx.protocolMode != MODE_RASTER &&
+            SwitchProtocolMode(MODE_RASTER) == 0) {
+            if (failed()) {
+                return 3;
+            }
+            PumpFor(500);
+            continue;
+        }
+        if (model == 68 && WaitPrinterReady(0x10) != 0 && ctx.statusIsFault != 0) {
+            ResetPort();
+        }
+        if (!SettleLostPages()) {
+            if (failed()) {
+                return 3;
+            }
+            PumpFor(500);
+            continue;
+        }
+        const int r = WaitPageEnd(0);
+        if (r == 2) {
+            return 2;
+        }
+        if (AllPagesOut()) {
+            return 0;
+        }
+        if (r == 3 || r == 0) {
+            if (failed()) {
+                return 3;
+            }
+        } else {
+            failing.Succeeded(); // a condition the operator deals with
         }
         PumpFor(500);
-        r = static_cast<DWORD>(WaitPageEnd(0));
     }
-    return r;
 }
 
 void ReleaseDirectJob(SharedContext& ctx) {
@@ -259,6 +285,7 @@ DWORD DirectStartDoc(DWORD port, const JobRecord* record) {
     WriteOwnedFlag(OwnedFlag::JobState, JOB_PRINTING);
     TakeJobLock(ctx);
     ctx.activeJobKind = KIND_DIRECT;
+    BeginPrinterPages();
     if (int r = IdentifyAtJobStart(); r != 0) {
         ReleaseDirectJob(ctx);
         return static_cast<DWORD>(r);
@@ -274,6 +301,7 @@ DWORD DirectStartDoc(DWORD port, const JobRecord* record) {
             return JOB_NOT_STARTED;
         }
     }
+    NoteRasterJob(ctx.detectedModel == 68 && ctx.protocolMode == MODE_RASTER);
     ctx.statusFourHandled = 0;
     ctx.warningOncePerJob = 1;
     ctx.warningArmed = 1;
@@ -286,7 +314,8 @@ DWORD DirectStartDoc(DWORD port, const JobRecord* record) {
 DWORD DirectEndDoc(DWORD port) {
     SharedContext& ctx = *Shared();
     const bool deleting = ReadOwnedFlag(OwnedFlag::JobState) == JOB_DELETING;
-    if (ctx.engineReprintDue != 0 && ctx.reprintPending != 0 && !deleting) {
+    if (((ctx.engineReprintDue != 0 && ctx.reprintPending != 0) || LostPagesWaiting()) &&
+        !deleting) {
         ctx.reprintInProgress = 1;
         DWORD again = ReprintPageCopy();
         ctx.reprintInProgress = 0;
@@ -300,7 +329,7 @@ DWORD DirectEndDoc(DWORD port) {
         ResetPort();
     }
     DWORD r = static_cast<DWORD>(WaitPageEnd(0));
-    if (r != 0 && r != 2) {
+    if ((r != 0 && r != 2) || (r == 0 && LostPagesWaiting())) {
         ctx.engineReprintDue = ctx.statusNumber == 201 ? 0 : 1;
         return JOB_NOT_FINISHED;
     }
@@ -370,7 +399,15 @@ extern "C" DWORD WINAPI SPOOLER_EndDoc(void) {
     if (ctx->configuredModel == 65 && Legacy().jobOpen) {
         LegacyJobEnd(ctx->jobPortHandle);
     }
+    const bool followed = (ctx->detectedModel == 68 && RasterJob()) || ctx->detectedModel == 69 ||
+                          ctx->detectedModel == 70;
     DWORD r = WaitForJobEnd(*ctx);
+    NoteRasterJob(false);
+    // A job that did not print whole says which pages came out and which not.
+    const uint32_t total = ctx->jobPageCount * std::max<uint32_t>(1, ctx->jobHeader.copies);
+    if (followed && wasActive && r != 2 && (r != 0 || CopiesSent() < total)) {
+        ReportCopiesNotPrinted(total);
+    }
     if (ctx->currentJob.jobSource == 3 && ctx->detectedModel == 68 &&
         ctx->protocolMode == MODE_RASTER) {
         SwitchLanguage(MODE_PJL, false);
@@ -414,6 +451,7 @@ extern "C" DWORD WINAPI SPOOLER_StartDoc(JobRecord* record) {
     TakeJobLock(*ctx);
     WriteOwnedFlag(OwnedFlag::JobState, JOB_PRINTING);
     ctx->activeJobKind = KIND_SPOOLED;
+    BeginPrinterPages();
     if (int r = IdentifyAtJobStart(); r != 0) {
         SPOOLER_EndDoc();
         return static_cast<DWORD>(r);
@@ -439,6 +477,7 @@ extern "C" DWORD WINAPI SPOOLER_StartDoc(JobRecord* record) {
             return JOB_NOT_STARTED;
         }
     }
+    NoteRasterJob(ctx->detectedModel == 68 && ctx->protocolMode == MODE_RASTER);
     ctx->warningOncePerJob = 1;
     ctx->warningArmed = 1;
     if (ctx->configuredModel == 65) {

@@ -43,8 +43,10 @@ DWORD PrintPageSingleJob(const PageCall& page);
 DWORD MultiJobPrintPage(const PageCall& page);
 
 // 0 sent, 1 the printer was not ready, 2 sent but the job is cancelled,
-// 3 the data could not be started (or not written whole).
-int SendPageData(std::span<const uint8_t> data);
+// 3 the data could not be started (or not written whole). *taken says
+// whether the port took the whole page, also when the lines after it say
+// not ready.
+int SendPageData(std::span<const uint8_t> data, bool* taken = nullptr);
 // The transfer-speed request before a page's copies.
 void RequestPortSpeed(bool singleJobEngine);
 

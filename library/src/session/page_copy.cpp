@@ -1,6 +1,7 @@
 // The kept copy of the last page sent, for sending it again after a printer
 // error, and the page setup saved around that resend.
 #include "job_session.h"
+#include "pages_in_printer.h"
 #include "port.h"
 #include "printer_status.h"
 #include "process_context.h"
@@ -63,37 +64,18 @@ int KeepPageCopy(const PageCall& page) {
     return 1;
 }
 
+// Sends again what the printer lost, and only that: a kept page that came
+// out (the printer holds fewer pages than were sent after it) is never sent
+// twice. The pages go in their order, the kept page among them.
 DWORD ReprintPageCopy() {
     SharedContext& ctx = *Shared();
-    PageCopyState& state = State();
-    if (!state.block || ctx.reprintPage.size > state.block.size()) {
+    if (PagesMayBeLost()) {
+        NotePagesHeld(PagesHeld());
+    }
+    if (!LostPagesWaiting()) {
         return PAGE_DONE;
     }
-    if (ctx.configuredModel == 66) {
-        uint8_t reply[1] = {0xFF};
-        const Packet& query = Templates().pageCountQuery;
-        SendPacketWithReply(std::span<const uint8_t>(query.data(), query[2]), reply);
-        if (ReadPacketReply(reply) > 0 && reply[0] == 0) {
-            return PAGE_DONE;
-        }
-    }
-    // Models 69 and 70 tell how many pages they hold: a kept page still in the
-    // printer (a paper-out, a cover opened) was not lost and is not sent twice.
-    if ((ctx.detectedModel == 69 || ctx.detectedModel == 70) && PagesHeld() > 0) {
-        return PAGE_DONE;
-    }
-    // The page in progress keeps its own entry state across the nested page.
-    const uint32_t inStartPrint = ctx.inStartPrint;
-    const uint32_t waiting = ctx.waitingForPrinter;
-    const uint32_t callerPort = ctx.callerPort;
-    const ReprintPage& kept = ctx.reprintPage;
-    DWORD r = StartPrintPage(
-        PageCall{static_cast<uint16_t>(kept.placementA), static_cast<uint16_t>(kept.placementB),
-                 state.block.data(), kept.bytesPerLine, kept.lines, kept.size, kept.resolutionCode,
-                 PAGE_KEPT_COPY, kept.paperCode, kept.sourceCode, 1, 0, callerPort, 0});
-    ctx.inStartPrint = inStartPrint;
-    ctx.waitingForPrinter = waiting;
-    ctx.callerPort = callerPort;
+    const DWORD r = SendLostPagesAgain();
     if (ctx.detectedModel == 68) {
         if (WaitPrinterReady(0x10) != 0 && ctx.statusIsFault != 0) {
             ResetPort();

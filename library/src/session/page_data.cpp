@@ -33,8 +33,11 @@ bool WritePage(uint32_t port, std::span<const uint8_t> data) {
 
 } // namespace
 
-int SendPageData(std::span<const uint8_t> data) {
+int SendPageData(std::span<const uint8_t> data, bool* taken) {
     SharedContext& ctx = *Shared();
+    if (taken != nullptr) {
+        *taken = false;
+    }
     const Packet& start = Templates().dataStart;
     const size_t length = std::min<size_t>(start[2], start.size());
     std::memcpy(ctx.portRequest + MFPL_REQ_DATA, start.data(), length);
@@ -60,6 +63,9 @@ int SendPageData(std::span<const uint8_t> data) {
     WritePortControl(REGISTER_CONTROL, control);
     // A page the port did not take whole is not reported as sent.
     const bool written = WritePage(ctx.callerPort, data);
+    if (taken != nullptr) {
+        *taken = written; // the printer has the page, whatever the lines say after it
+    }
     if (ctx.detectedModel == 68) {
         WritePortControl(REGISTER_CONTROL, kControlAfterData68);
     } else {

@@ -4,9 +4,11 @@
 #include "job_session.h"
 #include "lzrw_codec.h"
 #include "m9.h"
+#include "pages_in_printer.h"
 #include "port.h"
 #include "printer_status.h"
 #include "process_context.h"
+#include "session_boxes.h"
 
 #include <windows.h>
 
@@ -18,9 +20,9 @@
 namespace tslib {
 namespace {
 
-constexpr UINT kWrongResolutionMessage = 5524;
-constexpr UINT kLowMemoryMessage = 5513;
-constexpr int kWarningKind = 1; // "DLL Warning"
+constexpr UINT kWrongResolutionMessage = BOX_WRONG_RESOLUTION;
+constexpr UINT kLowMemoryMessage = BOX_LOW_MEMORY;
+constexpr int kWarningKind = BOX_KIND_WARNING;
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodLzrw = 2;
 constexpr uint16_t kMethodM9 = 3;
@@ -271,10 +273,16 @@ namespace {
 
 enum class Engine { Single, Multi };
 
-// The reprint step of the single-job engine: the kept page goes out again
-// between two tries of the page in progress.
+// The reprint step of the single-job engine: the pages the printer lost go
+// out again between two tries of the page in progress.
 void ReprintStep() {
     SharedContext& ctx = *Shared();
+    if (PagesMayBeLost()) {
+        NotePagesHeld(PagesHeld());
+    }
+    if (!LostPagesWaiting()) {
+        return; // nothing lost: nothing is sent twice
+    }
     if (ctx.currentJob.pageNumber > 0) {
         --ctx.currentJob.pageNumber;
     }
@@ -285,6 +293,23 @@ void ReprintStep() {
     ++ctx.currentJob.pageNumber;
     SendLibMessage(RegisteredWindow(PROGRAM_SLOT_CONTROL), LIBMSG_PAGENUMBER,
                    ctx.currentJob.pageNumber);
+}
+
+// Before a copy goes out: model 68 back in its raster language when a power
+// cut left it in PJL (raster bytes never go to a printer in PJL), and the
+// pages the printer lost sent again first, so pages come out in order.
+bool ReadyForNewCopy(bool copyKind) {
+    SharedContext& ctx = *Shared();
+    if (ctx.detectedModel == 68 && RasterJob() && ctx.protocolMode != MODE_RASTER &&
+        SwitchProtocolMode(MODE_RASTER) == 0) {
+        return false;
+    }
+    return !copyKind || SettleLostPages();
+}
+
+// A copy sent again waits while a new loss puts older copies before it.
+bool ResendGivesWay(bool copyKind, bool accepted) {
+    return !copyKind && !accepted && !ResendStillFirst();
 }
 
 uint16_t StatusStep(Engine engine) {
@@ -361,6 +386,8 @@ DWORD PrintCopies(const PageCall& page, Engine engine) {
         }
         bool resumeSeen = false;
         bool accepted = false;
+        uint32_t copyNumber = 0; // this copy in the record of the printer's pages
+        bool copyLost = false;
         int pageEnd = 0;
         bool keep = false;
         // The printer not answering at all, and the port refusing the page.
@@ -374,6 +401,16 @@ DWORD PrintCopies(const PageCall& page, Engine engine) {
             return silent.Failed();
         };
         for (Try outcome = Try::Retry; outcome == Try::Retry;) {
+            // A copy the printer took is waited for until it came out or was
+            // lost; a lost one is sent again with the lost pages, never here.
+            if (accepted && FateOf(copyNumber) != CopyFate::InPrinter) {
+                copyLost = FateOf(copyNumber) == CopyFate::Lost;
+                if (copyLost && !copyKind) {
+                    return PAGE_DONE;
+                }
+                outcome = Try::Sent;
+                continue;
+            }
             if (silentTooLong()) {
                 return PAGE_NOT_SENT;
             }
@@ -457,9 +494,17 @@ DWORD PrintCopies(const PageCall& page, Engine engine) {
             if (stuck) {
                 return PAGE_NOT_SENT;
             }
-            // A page the printer took and still holds (paper out, cover open) is
-            // waited for again, not sent a second time.
-            if (!accepted || PagesHeld() <= 0) {
+            if (ResendGivesWay(copyKind, accepted)) {
+                return PAGE_DONE; // the copies lost before it go first
+            }
+            // A copy the printer took is never sent a second time from here.
+            if (!accepted) {
+                if (!ReadyForNewCopy(copyKind)) {
+                    if (refused.Failed()) {
+                        return PAGE_NOT_SENT;
+                    }
+                    continue;
+                }
                 if (SendPageSetup() != 1) {
                     if (refused.Failed()) {
                         return PAGE_NOT_SENT;
@@ -474,7 +519,16 @@ DWORD PrintCopies(const PageCall& page, Engine engine) {
                     }
                     continue;
                 }
-                const int r = SendPageData(data);
+                bool taken = false;
+                BeginCopySend();
+                const int r = SendPageData(data, &taken);
+                if (taken) {
+                    // From here the copy is the printer's: it is never sent
+                    // again from this loop, only when the printer lost it.
+                    accepted = true;
+                    copyNumber = copyKind ? NoteCopySent(page) : NoteResentCopyTaken();
+                }
+                EndCopySend(taken);
                 if (r == 2) {
                     if (int w = WaitPrinterReady(mask); w != 0) {
                         if (w == 3) {
@@ -493,7 +547,7 @@ DWORD PrintCopies(const PageCall& page, Engine engine) {
                     continue;
                 }
                 if (r == 3) {
-                    if (refused.Failed()) {
+                    if (!taken && refused.Failed()) {
                         return PAGE_NOT_SENT;
                     }
                     ResetPort();
@@ -502,7 +556,6 @@ DWORD PrintCopies(const PageCall& page, Engine engine) {
                 if (r != 0) {
                     continue;
                 }
-                accepted = true;
             }
             keep = ctx.pageProtect == 0 && copyKind && page.size <= PAGE_COPY_CAPACITY;
             if (engine == Engine::Multi && !keep) {
@@ -552,7 +605,7 @@ DWORD PrintCopies(const PageCall& page, Engine engine) {
         if (IsJobCancelled() != 0 || pageEnd == 2) {
             return PAGE_DONE;
         }
-        if (keep) {
+        if (keep && !copyLost) {
             ctx.reprintPending = static_cast<uint32_t>(KeepPageCopy(page));
         }
     }

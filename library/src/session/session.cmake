@@ -9,4 +9,5 @@ target_sources(nqtslib_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/page_order_plan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sheet_page.cpp
   ${CMAKE_CURRENT_LIST_DIR}/instruction_pages.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cover_pages.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/cover_pages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pages_in_printer.cpp)

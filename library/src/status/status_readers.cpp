@@ -1,5 +1,6 @@
 // The readers that ask the printer for its status: PJL replies (models 66 to
 // 68) and one status byte (models 69 and 70). The caller holds the port.
+#include "pages_in_printer.h"
 #include "port.h"
 #include "printer_status.h"
 #include "process_context.h"
@@ -30,8 +31,24 @@ bool SentWhole(const Packet& packet) {
     return SendPacket(packet) == static_cast<long>(packet[2]);
 }
 
+// A status of a condition that stops the engine with the paper (paper out,
+// jam, cover open) or of a fault other than no answer: the printer drops the
+// pages it holds.
+bool LosesPages(const SharedContext& ctx, uint16_t status) {
+    return status == 2 || status == 50 || status == 176 || status == 180 ||
+           (ctx.statusIsFault != 0 && status != STATUS_NO_REPLY && status != 0);
+}
+
 // What a reply says of the job's page number and the printer's code.
 void TakeReply(SharedContext& ctx) {
+    // A printer that reports its device status unasked while the library
+    // speaks the raster language to it has started afresh (a power cut): it
+    // speaks PJL again and lost what it held. The library follows it.
+    if (ctx.protocolMode == MODE_RASTER && PjlReplyText().starts_with("@PJL USTATUS DEVICE")) {
+        ctx.protocolMode = MODE_PJL;
+        SetPortMode(MODE_PJL);
+        NotePagesMayBeLost();
+    }
     PjlReplyInfo info = ParsePjlReply(PjlReplyText());
     if (ctx.printerJobType == 0) {
         if ((info.flags & PJL_JOB_START) != 0) {
@@ -133,6 +150,12 @@ uint16_t RequeryStatus() {
         status = QueryPjlStatus();
     }
     ctx->statusNumber = status;
+    if (status == STATUS_NO_REPLY) {
+        ReadPortStatus(REGISTER_STATUS); // a printer switched off shows on the port's lines
+    }
+    if (LosesPages(*ctx, status)) {
+        NotePagesMayBeLost();
+    }
     return status;
 }
 

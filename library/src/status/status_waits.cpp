@@ -3,6 +3,7 @@
 // ready printer and the wait for printed pages to leave it.
 #include "coordination.h"
 #include "nqtslib.h"
+#include "pages_in_printer.h"
 #include "port.h"
 #include "printer_status.h"
 #include "process_context.h"
@@ -265,6 +266,7 @@ int WaitPageEnd(int maximumPages) {
         if (count < 0) {
             return IsJobCancelled() != 0 ? 2 : 3;
         }
+        NotePagesHeld(count);
         if (GetTickCount() - start > kPageEndBoundMs || count > kPagesHeldLimit) {
             return 3;
         }

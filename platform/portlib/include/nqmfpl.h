@@ -32,10 +32,12 @@
 // Size of the reply buffer of mfplBoiseProtocol.
 #define MFPL_PJL_BUFFER 1024
 
-// mfplResvPortH refusals.
-#define MFPL_REFUSED_BUSY (-1)
-#define MFPL_REFUSED_NO_PORT (-2)
-#define MFPL_REFUSED_BAD_ARGUMENT (-3)
+// mfplResvPortH refusals. The printer library reads -1 as power or cable
+// trouble and any other negative value as a port it cannot have.
+#define MFPL_REFUSED_NO_PRINTER (-1) // nothing answers on the port: printer off, cable pulled
+#define MFPL_REFUSED_BUSY (-2)       // another owner holds the channel
+#define MFPL_REFUSED_NO_PORT (-3)    // no such port (no device, nothing configured)
+#define MFPL_REFUSED_BAD_ARGUMENT (-4)
 
 // The parallel-port driver's private control requests (device type 0x16).
 #define MFPL_IOCTL_READ_DATA 0x166418

@@ -2,6 +2,7 @@
 // reservation, over the daemon's socket in the root.
 #include "emulator_transport.h"
 #include "emulator_wire.h"
+#include "nqmfpl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,10 +32,10 @@ class DaemonTransport final : public Transport {
     explicit DaemonTransport(uint32_t timeoutMs) : timeoutMs_(timeoutMs) {}
     ~DaemonTransport() override { Close(); }
 
-    bool Open(uint8_t portId, std::string_view ownerTag) override {
+    int Open(uint8_t portId, std::string_view ownerTag) override {
         fd_ = wire::Connect(wire::SocketPath());
         if (fd_ < 0) {
-            return false;
+            return MFPL_REFUSED_NO_PRINTER; // no printer answers at the far end
         }
         timeval limit{};
         uint32_t ms = timeoutMs_ + kDaemonSlackMs;
@@ -52,10 +53,10 @@ class DaemonTransport final : public Transport {
         if (!reserved || reserved->result != 0) {
             close(fd_);
             fd_ = -1;
-            return false;
+            return reserved ? RefusalOf(reserved->result) : MFPL_REFUSED_NO_PRINTER;
         }
         portId_ = portId;
-        return true;
+        return 0;
     }
 
     void Close() override {

@@ -38,20 +38,21 @@ class DeviceTransport final : public Transport {
     explicit DeviceTransport(PortSettings settings) : settings_(std::move(settings)) {}
     ~DeviceTransport() override { Close(); }
 
-    bool Open(uint8_t, std::string_view) override {
+    int Open(uint8_t, std::string_view) override {
         if (settings_.device.empty()) {
-            return false;
+            return MFPL_REFUSED_NO_PORT;
         }
         fd_ = open(settings_.device.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
         if (fd_ < 0) {
-            return false;
+            return errno == EBUSY ? MFPL_REFUSED_BUSY : MFPL_REFUSED_NO_PORT;
         }
         if (settings_.deviceKind == DeviceKind::Ppdev && DoIoctl(fd_, PPCLAIM, nullptr) != 0) {
+            const int refusal = errno == EBUSY ? MFPL_REFUSED_BUSY : MFPL_REFUSED_NO_PORT;
             close(fd_);
             fd_ = -1;
-            return false;
+            return refusal;
         }
-        return true;
+        return 0;
     }
 
     void Close() override {

@@ -11,6 +11,9 @@ class Printer;
 
 namespace tsportlib {
 
+// The port library's refusal for an emulator's reservation answer.
+int RefusalOf(int emulatorAnswer);
+
 // A transport over a printer of this process (tests on the virtual clock).
 std::unique_ptr<Transport> MakeInProcessTransport(emulator::Printer& printer,
                                                   uint32_t readTimeoutMs);

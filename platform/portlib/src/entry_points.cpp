@@ -59,9 +59,10 @@ SHORT WINAPI mfplResvPortH(BYTE portId, LPCSTR ownerTag, DWORD, DWORD, DWORD, DW
         return MFPL_REFUSED_BUSY;
     }
     auto transport = tsportlib::MakeTransport();
-    if (!transport || !transport->Open(portId, tag)) {
+    const int opened = transport ? transport->Open(portId, tag) : MFPL_REFUSED_NO_PORT;
+    if (opened != 0) {
         state.reservation.Release();
-        return MFPL_REFUSED_NO_PORT;
+        return static_cast<SHORT>(opened < 0 ? opened : MFPL_REFUSED_NO_PORT);
     }
     state.transport = std::move(transport);
     state.portId = portId;

@@ -1,6 +1,7 @@
 // The emulator transport over a printer of this process.
 #include "emulator.h"
 #include "emulator_transport.h"
+#include "nqmfpl.h"
 
 #include <unistd.h>
 
@@ -14,12 +15,13 @@ class InProcessTransport final : public Transport {
           timeoutMs_(timeoutMs) {}
     ~InProcessTransport() override { Close(); }
 
-    bool Open(uint8_t portId, std::string_view ownerTag) override {
-        if (printer_.Reserve(client_, portId, ownerTag) != emulator::kReserved) {
-            return false;
+    int Open(uint8_t portId, std::string_view ownerTag) override {
+        const int answer = printer_.Reserve(client_, portId, ownerTag);
+        if (answer != emulator::kReserved) {
+            return RefusalOf(answer);
         }
         portId_ = portId;
-        return true;
+        return 0;
     }
 
     void Close() override {
@@ -66,6 +68,10 @@ class InProcessTransport final : public Transport {
 };
 
 } // namespace
+
+int RefusalOf(int emulatorAnswer) {
+    return emulatorAnswer == emulator::kRefusedBusy ? MFPL_REFUSED_BUSY : MFPL_REFUSED_NO_PRINTER;
+}
 
 std::unique_ptr<Transport> MakeInProcessTransport(emulator::Printer& printer,
                                                   uint32_t readTimeoutMs) {

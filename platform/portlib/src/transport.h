@@ -13,8 +13,8 @@ class Transport {
   public:
     virtual ~Transport() = default;
 
-    // Opens the far end for a reservation; false refuses it.
-    virtual bool Open(uint8_t portId, std::string_view ownerTag) = 0;
+    // Opens the far end for a reservation: 0, or the refusal (MFPL_REFUSED_*).
+    virtual int Open(uint8_t portId, std::string_view ownerTag) = 0;
     virtual void Close() = 0;
 
     // Bytes accepted, or -1.

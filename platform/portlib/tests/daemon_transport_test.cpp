@@ -83,7 +83,8 @@ TEST_F(DaemonTransport, NoDaemonRefusesTheReservation) {
     kill(daemon_, SIGTERM);
     waitpid(daemon_, nullptr, 0);
     daemon_ = -1;
-    EXPECT_EQ(mfplResvPortH(MFPL_PORT_ID, MFPL_OWNER_TAG, 1, 0, 0, 0), MFPL_REFUSED_NO_PORT);
+    EXPECT_EQ(mfplResvPortH(MFPL_PORT_ID, MFPL_OWNER_TAG, 1, 0, 0, 0), MFPL_REFUSED_NO_PRINTER)
+        << "no printer answers: read as power or cable trouble";
     EXPECT_EQ(mfplWhoResvChn(), MFPL_NO_OWNER);
 }
 

@@ -1,3 +1,4 @@
+#include "emulator.h"
 #include "nqmfpl.h"
 #include "portlib_fixture.h"
 #include "probe_process.h"
@@ -82,6 +83,35 @@ TEST(PortLibraryModule, ExportsEveryEntryPointByName) {
         EXPECT_NE(dlsym(module, name), nullptr) << name;
     }
     dlclose(module);
+}
+
+} // namespace
+
+namespace {
+
+// The refusal tells the printer library which trouble to show: -1 is power or
+// cable trouble, any other negative value a port it cannot have.
+TEST_F(Reservation, EachRefusalSaysWhatStandsInTheWay) {
+    emulator::Settings settings;
+    settings.model = 70;
+    settings.pageDir = root_ / "pages";
+    for (auto kind : {emulator::FaultKind::PowerOff, emulator::FaultKind::CablePulled}) {
+        emulator::Printer printer(settings);
+        tsportlib::UseInProcessPrinter(&printer);
+        printer.SetFault({kind, 0});
+        EXPECT_EQ(mfplResvPortH(MFPL_PORT_ID, MFPL_OWNER_TAG, 1, 0, 0, 0), MFPL_REFUSED_NO_PRINTER)
+            << emulator::FaultName(kind);
+        printer.ClearFaults();
+        EXPECT_EQ(mfplResvPortH(MFPL_PORT_ID, MFPL_OWNER_TAG, 1, 0, 0, 0), 0);
+        EXPECT_EQ(mfplFreePortH(MFPL_PORT_ID, 0), 0);
+        tsportlib::UseInProcessPrinter(nullptr);
+    }
+    ProbeProcess holder(PORTLIB_PROBE);
+    ASSERT_EQ(holder.Ask("reserve"), "0");
+    EXPECT_EQ(mfplResvPortH(MFPL_PORT_ID, MFPL_OWNER_TAG, 1, 0, 0, 0), MFPL_REFUSED_BUSY);
+    UseDevice((root_ / "no-such-device").string());
+    holder.Kill();
+    EXPECT_EQ(mfplResvPortH(MFPL_PORT_ID, MFPL_OWNER_TAG, 1, 0, 0, 0), MFPL_REFUSED_NO_PORT);
 }
 
 } // namespace
