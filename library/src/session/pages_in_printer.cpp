@@ -4,6 +4,7 @@
 #include "pages_in_printer.h"
 
 #include "job_session.h"
+#include "library_log.h"
 #include "process_context.h"
 
 #include <algorithm>
@@ -262,7 +263,7 @@ void ReportCopiesNotPrinted(uint32_t total) {
                           : "pages " + std::to_string(from) + " to " + std::to_string(to) +
                                 (verb ? " were" : "");
     };
-    std::string line = "NQTSLIB: job " + name + " ended with pages not printed: ";
+    std::string line = "ended with pages not printed: ";
     line +=
         s.printed == 0 ? std::string("no page came out") : range(1, s.printed, false) + " came out";
     if (unsure != 0) {
@@ -274,8 +275,8 @@ void ReportCopiesNotPrinted(uint32_t total) {
     if (firstMissing <= last) {
         line += "; " + range(firstMissing, last) + " not printed";
     }
-    line += "\n";
-    OutputDebugStringA(line.c_str());
+    // In the library's log under the job file's name, where the print tool finds its reasons.
+    LogLine(name, line);
 }
 
 } // namespace tslib
