@@ -1,7 +1,7 @@
 // The library's entry point in NQTSLIB.DLL.
 #include "nqtslib.h"
 
-#include "library_entry.h"
+#include "startup.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     switch (reason) {

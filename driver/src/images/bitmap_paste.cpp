@@ -1,11 +1,9 @@
 // The six pastes: one rectangle or the clip list, a row at a time.
 #include "bitmap_paste.h"
 
-#include "fill_rects.h"
-#include "halftone.h"
+#include "raster.h"
 #include "image_screen.h"
-#include "rop2_pens.h"
-#include "string_utils.h"
+#include "setup.h"
 
 #include <algorithm>
 #include <cstdint>

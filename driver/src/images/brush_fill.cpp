@@ -1,10 +1,8 @@
 // Brush-bitmap fills: a realized brush tiled from the page origin, every
 // brush pixel reduced to a gray level, screened at its page position and
 // combined with the page under the ROP2 mix, a row at a time.
-#include "fill_rects.h"
-#include "halftone.h"
+#include "raster.h"
 #include "image_screen.h"
-#include "rop2_pens.h"
 
 #include <algorithm>
 #include <vector>

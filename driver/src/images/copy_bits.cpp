@@ -1,10 +1,7 @@
 // DrvCopyBits: 1-, 8- and 24-bit source bitmaps copied onto the page one
 // pixel to one pixel, halftoned; other sources go to EngCopyBits.
 #include "bitmap_paste.h"
-#include "blt_dispatch.h"
-#include "halftone.h"
-#include "raster_trace.h"
-#include "rop2_pens.h"
+#include "raster.h"
 #include "tsgdi.h"
 
 #include <algorithm>

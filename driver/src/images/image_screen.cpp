@@ -3,7 +3,7 @@
 // whole, sixteen pixels at a time with SSE2.
 #include "image_screen.h"
 
-#include "halftone.h"
+#include "raster.h"
 
 #include <algorithm>
 

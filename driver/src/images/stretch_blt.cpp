@@ -2,11 +2,8 @@
 // by nearest pixels and halftoned, over one rectangle or the clip list; what
 // the driver declines goes to EngStretchBlt in HALFTONE mode.
 #include "bitmap_paste.h"
-#include "blt_dispatch.h"
-#include "fill_rects.h"
-#include "halftone.h"
+#include "raster.h"
 #include "image_screen.h"
-#include "rop2_pens.h"
 #include "stretch_blt.h"
 #include "stretch_map.h"
 #include "tsgdi.h"

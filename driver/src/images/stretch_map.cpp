@@ -3,7 +3,7 @@
 #include "stretch_map.h"
 
 #include "image_screen.h"
-#include "rop2_pens.h"
+#include "raster.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,7 @@
 // Cubic Bezier curves: midpoint subdivision on the PDEV's fixed stack until
 // every leg of the control polygon is within the flatness, then the legs.
 #include "lines_text.h"
-#include "rbrush.h"
-#include "rop2_pens.h"
+#include "raster.h"
 
 #include <cstdlib>
 

@@ -3,9 +3,8 @@
 // slanted lines walked by Bresenham's algorithm. Every walk is cut to the
 // clip bounds and the page first, and gives exactly the pixels (and dash
 // positions) of the whole walk inside them.
-#include "blt_dispatch.h"
+#include "raster.h"
 #include "lines_text.h"
-#include "rop2_pens.h"
 #include "tsgdi.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Line attributes and dashes: the dash bitmap of a style and the dash test
 // of a line pixel.
 #include "lines_text.h"
-#include "rop2_pens.h"
+#include "raster.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,8 @@
 // DrvStrokePath and DrvLineTo: cosmetic strokes of lines, boxes and Bezier
 // curves drawn by the driver; geometric (wide) pens and path fills are
 // refused, for the engine to draw through the driver's fills.
-#include "blt_dispatch.h"
+#include "raster.h"
 #include "lines_text.h"
-#include "rop2_pens.h"
 #include "tsgdi.h"
 
 using namespace tsgdi;

@@ -5,10 +5,8 @@
 // clip region itself, so text never paints outside a complex clip. Text with
 // a pattern brush is handed to the engine, which paints the glyph masks
 // through the driver's fills.
-#include "blt_dispatch.h"
-#include "halftone.h"
+#include "raster.h"
 #include "lines_text.h"
-#include "rop2_pens.h"
 #include "tsgdi.h"
 
 #include <algorithm>

@@ -3,8 +3,7 @@
 // library's line decoders.
 #include "overlay_merge.h"
 
-#include "file_layer.h"
-#include "string_utils.h"
+#include "setup.h"
 
 #include <cstring>
 

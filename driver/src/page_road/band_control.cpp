@@ -1,12 +1,11 @@
 // Page and band control: the banding entry points, page preparation, the
 // output buffer, and the 1-up end of the page.
 #include "compress.h"
-#include "data_files.h"
-#include "file_layer.h"
+#include "setup.h"
 #include "job_output.h"
 #include "page_road.h"
-#include "nup_sheet.h"
-#include "overlay_merge.h"
+#include "spool_nup.h"
+#include "overlay.h"
 #include "tsgdi.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "compress.h"
 
-#include "file_layer.h"
+#include "setup.h"
 #include "page_road.h"
 
 #include <cstring>

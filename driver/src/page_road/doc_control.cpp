@@ -1,12 +1,9 @@
 // Document control: the document's start and end, and the start of a page.
-#include "data_files.h"
+#include "setup.h"
 #include "page_road.h"
-#include "nup_sheet.h"
-#include "overlay_merge.h"
-#include "spool_file.h"
-#include "settings_file.h"
+#include "spool_nup.h"
+#include "overlay.h"
 #include "squz.h"
-#include "string_utils.h"
 #include "doc_name.h"
 #include "tsgdi.h"
 

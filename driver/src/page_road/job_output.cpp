@@ -1,8 +1,7 @@
 #include "job_output.h"
 
 #include "page_road.h"
-#include "nup_sheet.h"
-#include "spool_file.h"
+#include "spool_nup.h"
 
 #include <cstring>
 #include <span>

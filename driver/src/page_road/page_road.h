@@ -2,6 +2,11 @@
 // the 1-up band, and the output buffer of the compressed page.
 #pragma once
 
+// With the rest of what the other families use of this family.
+#include "compress.h"
+#include "job_output.h"
+#include "squz.h"
+
 #include "pdev.h"
 
 namespace tsgdi {

@@ -1,12 +1,10 @@
 // The document carry-over when the engine replaces a PDEV in mid-document:
 // what the new record takes over from the old, and what each then owns.
 #include "compress.h"
-#include "data_files.h"
-#include "nup_sheet.h"
-#include "overlay_merge.h"
+#include "setup.h"
+#include "spool_nup.h"
+#include "overlay.h"
 #include "page_road.h"
-#include "settings_file.h"
-#include "string_utils.h"
 #include "tsgdi.h"
 
 #include <cstring>

@@ -1,7 +1,6 @@
 #include "squz.h"
 
-#include "file_layer.h"
-#include "string_utils.h"
+#include "setup.h"
 
 namespace tsgdi {
 

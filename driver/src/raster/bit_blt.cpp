@@ -4,7 +4,7 @@
 #include "raster_trace.h"
 #include "rop2_pens.h"
 #include "rop3.h"
-#include "string_utils.h"
+#include "setup.h"
 
 #include <algorithm>
 

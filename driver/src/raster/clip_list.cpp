@@ -2,7 +2,7 @@
 // batches of up to 50 rectangles.
 #include "blt_dispatch.h"
 #include "rop2_pens.h"
-#include "string_utils.h"
+#include "setup.h"
 
 #include <cstring>
 #include <vector>

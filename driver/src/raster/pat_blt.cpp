@@ -1,7 +1,7 @@
 // MyPatBlt: a ROP4 onto one of the seven pens, and the mix-to-ROP3 table.
 #include "blt_dispatch.h"
 #include "rop2_pens.h"
-#include "string_utils.h"
+#include "setup.h"
 
 namespace tsgdi {
 

@@ -1,12 +1,12 @@
 // Raster operations with 8- and 24-bit sources: the source is halftoned into
 // the 1-bit work buffer, whose screen is anchored at the source origin, and
 // the byte loop runs over the work buffer.
-#include "bitmap_paste.h"
+#include "images.h"
 #include "halftone.h"
 #include "raster_trace.h"
 #include "rop2_pens.h"
 #include "rop3_byte_loop.h"
-#include "string_utils.h"
+#include "setup.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // page file TSPTXXX.RAW when the pool refuses it.
 #include "file_layer.h"
 #include "pdev.h"
-#include "squz.h"
+#include "page_road.h"
 #include "tsgdi.h"
 
 #include <cstring>

@@ -2,10 +2,8 @@
 // compressed, then emitted as one page of the job.
 #include "nup_sheet.h"
 
-#include "compress.h"
-#include "job_output.h"
-#include "overlay_merge.h"
 #include "page_road.h"
+#include "overlay.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Placing finished pages into the cells of the N-up sheet.
 #include "nup_sheet.h"
 
-#include "file_layer.h"
+#include "setup.h"
 #include "page_road.h"
 
 #include <cstring>

@@ -1,8 +1,7 @@
 // Appending the pages of a spooled job to TSXXX.SPL.
 #include "spool_file.h"
 
-#include "file_layer.h"
-#include "job_output.h"
+#include "setup.h"
 #include "page_road.h"
 
 #include <cstring>

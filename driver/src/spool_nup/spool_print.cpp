@@ -2,8 +2,8 @@
 // the spooler, and the file is marked consumed.
 #include "spool_file.h"
 
-#include "file_layer.h"
-#include "job_output.h"
+#include "setup.h"
+#include "page_road.h"
 
 #include <cstring>
 #include <span>

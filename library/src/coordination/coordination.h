@@ -3,6 +3,9 @@
 // remember which process set them.
 #pragma once
 
+// With the rest of what the other families use of this family.
+#include "tagged_block.h"
+
 #include "job_record.h"
 
 #include <windows.h>

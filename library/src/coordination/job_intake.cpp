@@ -4,8 +4,7 @@
 #include "coordination.h"
 #include "nqgdi_ini.h"
 #include "nqtslib.h"
-#include "process_context.h"
-#include "settings_text.h"
+#include "startup.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The library's message boxes. Texts come from the library's string table,
 // the resource module NQTSLIB.RES beside NQTSLIB.DLL in the system directory.
 #include "port.h"
-#include "process_context.h"
+#include "startup.h"
 
 #include <windows.h>
 

@@ -1,8 +1,7 @@
 #include "notice_queue.h"
 
-#include "process_context.h"
+#include "startup.h"
 #include "process_stamp.h"
-#include "shared_flags.h"
 
 #include <windows.h>
 

@@ -3,8 +3,7 @@
 #include "coordination.h"
 #include "notice_queue.h"
 #include "nqtslib.h"
-#include "process_context.h"
-#include "shared_flags.h"
+#include "startup.h"
 
 #include <cstring>
 

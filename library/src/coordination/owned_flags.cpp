@@ -1,8 +1,7 @@
 // The turn flags jobState, jobLock and portBusy with the process that set them.
 #include "coordination.h"
-#include "process_context.h"
+#include "startup.h"
 #include "process_stamp.h"
-#include "shared_flags.h"
 
 #include <atomic>
 

@@ -2,12 +2,9 @@
 // the code-500 notice to the other.
 #include "coordination.h"
 #include "nqtslib.h"
-#include "packets.h"
 #include "port.h"
-#include "port_turn.h"
-#include "printer_status.h"
-#include "process_context.h"
-#include "shared_flags.h"
+#include "status.h"
+#include "startup.h"
 
 namespace tslib {
 

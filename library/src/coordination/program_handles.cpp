@@ -3,8 +3,7 @@
 #include "coordination.h"
 #include "nqtslib.h"
 #include "port.h"
-#include "process_context.h"
-#include "shared_flags.h"
+#include "startup.h"
 
 #include <atomic>
 #include <cstring>

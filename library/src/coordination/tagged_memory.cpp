@@ -3,7 +3,7 @@
 // the memory manager sizes it ("@MBLK", 0, owner slot, rounded size).
 #include "nqtslib.h"
 #include "port.h"
-#include "process_context.h"
+#include "startup.h"
 
 #include <windows.h>
 

@@ -1,10 +1,10 @@
 // The legacy model's job start and end.
 #include "legacy.h"
 
-#include "job_session.h"
+#include "session.h"
 #include "port.h"
-#include "printer_status.h"
-#include "process_context.h"
+#include "status.h"
+#include "startup.h"
 
 #include <windows.h>
 

@@ -2,10 +2,10 @@
 // and per copy the readiness wait, the setup, the data and the completion wait.
 #include "legacy.h"
 
-#include "job_session.h"
+#include "session.h"
 #include "port.h"
-#include "printer_status.h"
-#include "process_context.h"
+#include "status.h"
+#include "startup.h"
 
 #include <windows.h>
 

@@ -3,8 +3,8 @@
 #include "legacy.h"
 
 #include "port.h"
-#include "printer_status.h"
-#include "process_context.h"
+#include "status.h"
+#include "startup.h"
 
 #include <windows.h>
 

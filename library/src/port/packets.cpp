@@ -2,7 +2,7 @@
 
 #include "nqgdi_ini.h"
 #include "port.h"
-#include "process_context.h"
+#include "startup.h"
 
 #include <windows.h>
 

@@ -2,6 +2,10 @@
 // the channel, transfers, and the port driver's register requests.
 #pragma once
 
+// With the rest of what the other families use of this family.
+#include "io_speed.h"
+#include "port_turn.h"
+
 #include "packets.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The port driver's requests: registers, the handshake transfer, page setup.
-#include "pages_in_printer.h"
+#include "session.h"
 #include "port.h"
-#include "process_context.h"
+#include "startup.h"
 
 #include <windows.h>
 

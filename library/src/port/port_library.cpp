@@ -1,7 +1,6 @@
 // Binding of NQMFPL.DLL, the channel and the transfers.
 #include "port.h"
-#include "process_context.h"
-#include "shared_flags.h"
+#include "startup.h"
 
 #include <windows.h>
 

@@ -3,8 +3,8 @@
 
 #include "coordination.h"
 #include "port.h"
-#include "printer_status.h"
-#include "process_context.h"
+#include "status.h"
+#include "startup.h"
 
 #include <nqmfpl.h>
 #include <windows.h>

@@ -2,11 +2,10 @@
 // and the reset of a port whose printer stopped answering.
 #include "coordination.h"
 #include "nqtslib.h"
-#include "pages_in_printer.h"
+#include "session.h"
 #include "port.h"
-#include "printer_status.h"
-#include "process_context.h"
-#include "shared_flags.h"
+#include "status.h"
+#include "startup.h"
 
 #include <windows.h>
 

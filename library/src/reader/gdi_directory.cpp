@@ -2,7 +2,7 @@
 #include "gdi_reader.h"
 
 #include "page_check.h"
-#include "process_context.h"
+#include "startup.h"
 
 #include <algorithm>
 #include <cstring>

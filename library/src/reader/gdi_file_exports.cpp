@@ -1,9 +1,9 @@
 // The GDI file exports that look into a file within the call: whether it is a
 // GDI file and its settings, its title, its sheet count, a page's paper.
 #include "gdi_reader.h"
-#include "library_entry.h"
+#include "startup.h"
 #include "nqtslib.h"
-#include "page_order.h"
+#include "session.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,12 +2,11 @@
 // job file per call.
 #include "coordination.h"
 #include "gdi_reader.h"
-#include "library_log.h"
+#include "startup.h"
 #include "nqtslib.h"
 #include "page_check.h"
 #include "page_hand_off.h"
 #include "port.h"
-#include "process_context.h"
 
 #include <cstring>
 #include <string>

@@ -1,6 +1,6 @@
 #include "job_file.h"
 
-#include "process_context.h"
+#include "startup.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
 #include "lzrw_codec.h"
 
-#include "tagged_block.h"
+#include "coordination.h"
 
 #include <algorithm>
 #include <cstring>

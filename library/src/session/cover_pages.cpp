@@ -2,10 +2,10 @@
 // page of the GDI file whose path the job file names.
 #include "sheet_page.h"
 
-#include "gdi_reader.h"
+#include "reader.h"
 #include "nqgdi_ini.h"
 #include "page_order.h"
-#include "process_context.h"
+#include "startup.h"
 
 #include <windows.h>
 

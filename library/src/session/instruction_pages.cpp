@@ -2,7 +2,7 @@
 #include "sheet_page.h"
 
 #include "page_order.h"
-#include "process_context.h"
+#include "startup.h"
 
 #include <cstring>
 #include <optional>

@@ -5,9 +5,9 @@
 #include "legacy.h"
 #include "nqtslib.h"
 #include "port.h"
-#include "printer_status.h"
+#include "status.h"
 #include "pages_in_printer.h"
-#include "process_context.h"
+#include "startup.h"
 #include "session_boxes.h"
 
 #include <windows.h>

@@ -3,9 +3,9 @@
 #include "job_session.h"
 #include "pages_in_printer.h"
 #include "port.h"
-#include "printer_status.h"
-#include "process_context.h"
-#include "tagged_block.h"
+#include "status.h"
+#include "startup.h"
+#include "coordination.h"
 
 #include <windows.h>
 

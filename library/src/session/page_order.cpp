@@ -4,12 +4,11 @@
 #include "page_order.h"
 
 #include "coordination.h"
-#include "gdi_reader.h"
+#include "reader.h"
 #include "job_session.h"
-#include "library_entry.h"
+#include "startup.h"
 #include "nqtslib.h"
-#include "printer_status.h"
-#include "process_context.h"
+#include "status.h"
 #include "sheet_page.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The order builder as a pure function of the job's header and the
 // Duplexing setting.
 #include "page_order.h"
-#include "gdi_reader.h"
+#include "reader.h"
 
 #include <algorithm>
 

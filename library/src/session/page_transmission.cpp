@@ -2,12 +2,12 @@
 // two page engines that send it once per copy.
 #include "coordination.h"
 #include "job_session.h"
-#include "lzrw_codec.h"
+#include "reader.h"
 #include "m9.h"
 #include "pages_in_printer.h"
 #include "port.h"
-#include "printer_status.h"
-#include "process_context.h"
+#include "status.h"
+#include "startup.h"
 #include "session_boxes.h"
 
 #include <windows.h>

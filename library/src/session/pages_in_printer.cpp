@@ -4,8 +4,7 @@
 #include "pages_in_printer.h"
 
 #include "job_session.h"
-#include "library_log.h"
-#include "process_context.h"
+#include "startup.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,10 @@
 // Reading the first page of a sheet document and sending it on the job's paper.
 #include "sheet_page.h"
 
-#include "gdi_reader.h"
+#include "reader.h"
 #include "job_session.h"
-#include "page_check.h"
 #include "port.h"
-#include "process_context.h"
+#include "startup.h"
 
 #include <algorithm>
 #include <optional>

@@ -2,14 +2,11 @@
 // 68, the binary model query of 69 and 70, the firmware version, and what
 // identification records in the shared record, NQGDI.INI and the port library.
 #include "coordination.h"
-#include "io_speed.h"
+#include "port.h"
 #include "nqgdi_ini.h"
 #include "nqtslib.h"
-#include "port.h"
-#include "port_turn.h"
 #include "printer_status.h"
-#include "process_context.h"
-#include "shared_flags.h"
+#include "startup.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // Reading the printer's PJL replies. A reply is outside input: every read
 // stays inside the text it was given and every number is bounded.
 #include "printer_status.h"
-#include "process_context.h"
+#include "startup.h"
 
 #include <cstring>
 

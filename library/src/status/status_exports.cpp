@@ -4,10 +4,8 @@
 #include "coordination.h"
 #include "nqtslib.h"
 #include "port.h"
-#include "port_turn.h"
 #include "printer_status.h"
-#include "process_context.h"
-#include "shared_flags.h"
+#include "startup.h"
 
 #include <windows.h>
 

@@ -1,10 +1,9 @@
 // The readers that ask the printer for its status: PJL replies (models 66 to
 // 68) and one status byte (models 69 and 70). The caller holds the port.
-#include "pages_in_printer.h"
+#include "session.h"
 #include "port.h"
 #include "printer_status.h"
-#include "process_context.h"
-#include "shared_flags.h"
+#include "startup.h"
 
 #include <windows.h>
 

@@ -1,8 +1,7 @@
 // The PJL code map, the status-byte table and the warning rule.
 #include "coordination.h"
 #include "printer_status.h"
-#include "process_context.h"
-#include "shared_flags.h"
+#include "startup.h"
 
 #include <array>
 

@@ -3,11 +3,10 @@
 // ready printer and the wait for printed pages to leave it.
 #include "coordination.h"
 #include "nqtslib.h"
-#include "pages_in_printer.h"
+#include "session.h"
 #include "port.h"
 #include "printer_status.h"
-#include "process_context.h"
-#include "shared_flags.h"
+#include "startup.h"
 
 #include <windows.h>
 
