@@ -20,6 +20,10 @@ using lzrw::kMaxOffset;
 // byte value from the start of the input is cut into copies in the same
 // phase by every chunk's parse (its copies are kMaxMatch long).
 constexpr size_t kChunkAlign = lzrw::kMaxMatch * 64;
+// Relative compression work of a block that is one run and of any other
+// block, as the compressor's throughput on the two differs.
+constexpr uint64_t kRunWork = 1;
+constexpr uint64_t kDataWork = 24;
 // Output room of one step of a parse: small where items are looked up,
 // larger in the middle of a chunk.
 constexpr size_t kMinStepRoom = 256;
@@ -410,13 +414,15 @@ size_t MinChunkLength(const ParallelOptions& options) {
     return std::max({options.minChunk, options.margin + kChunkAlign, 2 * kChunkAlign});
 }
 
-std::vector<size_t> ChunkBegins(std::span<const uint8_t> source, size_t count, size_t minLength) {
-    // A block whose samples are all one byte value is likely a run, which the
-    // compressor takes in long copies at a fraction of the cost.
+namespace {
+
+// Prefix sums of the compression work of the source's blocks of kChunkAlign
+// bytes: cost[b] is the work of the blocks before b. A block whose samples
+// are all one byte value is likely a run, which the compressor takes in long
+// copies at a small fraction of the cost of other data.
+std::vector<uint64_t> BlockCosts(std::span<const uint8_t> source) {
     constexpr size_t kSamples = 16;
-    constexpr uint32_t kRunWeight = 1, kDataWeight = 16;
-    const size_t n = source.size();
-    const size_t blocks = n / kChunkAlign;
+    const size_t blocks = source.size() / kChunkAlign;
     std::vector<uint64_t> cost(blocks + 1, 0);
     for (size_t b = 0; b < blocks; ++b) {
         const uint8_t* block = source.data() + b * kChunkAlign;
@@ -427,8 +433,30 @@ std::vector<size_t> ChunkBegins(std::span<const uint8_t> source, size_t count, s
             std::memcpy(&word, block + i * (kChunkAlign / kSamples), sizeof word);
             diff |= word ^ pattern;
         }
-        cost[b + 1] = cost[b] + (diff == 0 ? kRunWeight : kDataWeight);
+        cost[b + 1] = cost[b] + (diff == 0 ? kRunWork : kDataWork);
     }
+    return cost;
+}
+
+} // namespace
+
+size_t ChunkCount(std::span<const uint8_t> source, const ParallelOptions& options,
+                  size_t participants) {
+    const size_t n = source.size();
+    if (n < options.minInput || n < 2 * kChunkAlign) {
+        return 1;
+    }
+    const uint64_t work = BlockCosts(source).back();
+    const uint64_t perChunk =
+        std::max<uint64_t>(1, options.minWork / kChunkAlign * kDataWork);
+    const size_t byWork = static_cast<size_t>(work / perChunk);
+    return std::max<size_t>(
+        1, std::min({options.maxChunks, participants, n / MinChunkLength(options), byWork}));
+}
+
+std::vector<size_t> ChunkBegins(std::span<const uint8_t> source, size_t count, size_t minLength) {
+    const std::vector<uint64_t> cost = BlockCosts(source);
+    const size_t blocks = cost.size() - 1;
     std::vector<size_t> begins(count, 0);
     const size_t minBlocks = std::max<size_t>(1, (minLength + kChunkAlign - 1) / kChunkAlign);
     size_t block = 0;
@@ -454,8 +482,7 @@ std::optional<FramedStream> CompressParallel(std::span<const uint8_t> source,
         lzrw::CompressBound(n) > std::numeric_limits<uint32_t>::max()) {
         return std::nullopt;
     }
-    const size_t count =
-        std::min({options.maxChunks, pool->Helpers() + 1, n / MinChunkLength(options)});
+    const size_t count = ChunkCount(source, options, pool->Helpers() + 1);
     if (count < 2) {
         return std::nullopt;
     }
