@@ -15,7 +15,7 @@ targets=(
   "resfile_fuzz platform/resource/fuzz/seeds"
   "lzrw_fuzz platform/squeeze/fuzz/seeds/lzrw"
   "m9_fuzz platform/squeeze/fuzz/seeds/m9"
-  "gdi_file_fuzz include/fuzz/seeds"
+  "gdi_file_fuzz formats/fuzz/seeds"
   "job_stream_fuzz platform/spooler/fuzz/seeds"
   "gdishow_fuzz tools/gdishow/fuzz/seeds"
   "printer_input_fuzz emulator/fuzz/seeds/printer"

@@ -2,7 +2,7 @@
 # over an instrumented copy of the driver's sources.
 ts_add_fuzz_copy(tsgdi_fuzzlib tsgdi_core)
 target_include_directories(tsgdi_fuzzlib
-  PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR}/src
+  PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include $<TARGET_PROPERTY:tsgdi_internal,INTERFACE_INCLUDE_DIRECTORIES>
          $<TARGET_PROPERTY:pf_engine,INTERFACE_INCLUDE_DIRECTORIES>)
 target_link_libraries(tsgdi_fuzzlib PUBLIC ts_records_fuzzlib pf_wintypes pf_engine)
 

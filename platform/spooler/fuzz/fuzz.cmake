@@ -1,6 +1,6 @@
 # Fuzz target of the port monitor's job-stream parser, over an instrumented
 # copy of the spooler's sources; the records' readers come instrumented from
-# include/fuzz.
+# formats/fuzz.
 ts_add_fuzz_copy(pf_spooler_fuzzlib pf_spooler)
 target_include_directories(pf_spooler_fuzzlib PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                               PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)

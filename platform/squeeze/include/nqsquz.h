@@ -2,8 +2,8 @@
 // by name, and the line decoders of its overlay merge. Every entry point has
 // C linkage.
 //
-// LZRW (method 2) is the library's page-data format (include/lzrw.h); M9
-// (method 3) is our delta-row format (include/m9.h, docs/m9-format.md).
+// LZRW (method 2) is the library's page-data format (formats/lzrw.h); M9
+// (method 3) is our delta-row format (formats/m9.h, docs/m9-format.md).
 #pragma once
 
 #include "wintypes.h"
