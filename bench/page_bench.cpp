@@ -128,6 +128,17 @@ void LzrwEncode(benchmark::State& state, const Page* page) {
         static_cast<double>(device.pdev->cjPageData) / static_cast<double>(page->printer.size());
 }
 
+// The turn of a landscape page alone (6,600 x 5,120 into 6,600 lines of 640 bytes).
+void Turn(benchmark::State& state, const Page* page) {
+    Bytes out(page->printer.size());
+    for (auto _ : state) {
+        tsgdi::BandSurfaceTransform(out.data(), page->printer.data(), 6600, 5120);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page->printer.size()));
+}
+
 // The whole end of the page: inversion, the turn of a landscape page, the
 // page's compression and its blank trailer.
 void EndOfPage(benchmark::State& state, const Page* page, bool landscape) {
@@ -158,6 +169,7 @@ int main(int argc, char** argv) {
         repeated(benchmark::RegisterBenchmark(("zlib1/" + page.name).c_str(), Zlib1, &page));
         repeated(
             benchmark::RegisterBenchmark(("lzrw_encode/" + page.name).c_str(), LzrwEncode, &page));
+        repeated(benchmark::RegisterBenchmark(("turn/" + page.name).c_str(), Turn, &page));
         repeated(benchmark::RegisterBenchmark(("end_of_page/" + page.name).c_str(), EndOfPage,
                                               &page, false));
         repeated(benchmark::RegisterBenchmark(("end_of_page_landscape/" + page.name).c_str(),

@@ -175,14 +175,17 @@ LONG Drv1UpNextBand(PDEV* pdev) {
             pdev->ulFlags |= PDEV_ABORT;
             return 0;
         }
-        std::memset(work, 0, pdev->cjPageBits);
+        // The turn writes every byte of the work buffer, which then holds the
+        // page for the rest of the road: the band, the compressor's input
+        // and the trailer all read it there (no clear before, no copy back).
         if (pdev->bRotate270) {
             BandSurfaceTransform270(work, pdev->pjPageBits, pdev->cxBandSurface,
                                     pdev->cyBandSurface, 0);
         } else {
             BandSurfaceTransform(work, pdev->pjPageBits, pdev->cxBandSurface, pdev->cyBandSurface);
         }
-        std::memcpy(pdev->pjPageBits, work, pdev->cjPageBits);
+        pdev->pjBand = work;
+        pdev->pjCompressSrc = work;
     }
     Overlay1Band(pdev);
     if (pdev->dmPrivate.wNupFrame != 0) {
