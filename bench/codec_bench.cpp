@@ -41,10 +41,9 @@ std::vector<Page>& Pages() {
             page.lzrw.resize(lzrw::Compress(*st, page.bits, page.lzrw).written);
             const int n = static_cast<int>(page.bits.size());
             page.lz4.resize(static_cast<size_t>(LZ4_compressBound(n)));
-            page.lz4.resize(static_cast<size_t>(
-                LZ4_compress_default(reinterpret_cast<const char*>(page.bits.data()),
-                                     reinterpret_cast<char*>(page.lz4.data()), n,
-                                     static_cast<int>(page.lz4.size()))));
+            page.lz4.resize(static_cast<size_t>(LZ4_compress_default(
+                reinterpret_cast<const char*>(page.bits.data()),
+                reinterpret_cast<char*>(page.lz4.data()), n, static_cast<int>(page.lz4.size()))));
         }
         return p;
     }();

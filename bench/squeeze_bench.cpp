@@ -62,13 +62,17 @@ void Squeeze(benchmark::State& state, const Page* page, bool parallel) {
 int main(int argc, char** argv) {
     // Each row is the median of repeated runs; real and process CPU time both.
     auto repeated = [](benchmark::internal::Benchmark* b) {
-        b->Repetitions(9)->ReportAggregatesOnly(true)->MinTime(0.1)->UseRealTime()->MeasureProcessCPUTime();
+        b->Repetitions(9)
+            ->ReportAggregatesOnly(true)
+            ->MinTime(0.1)
+            ->UseRealTime()
+            ->MeasureProcessCPUTime();
     };
     for (const Page& page : Pages()) {
         repeated(benchmark::RegisterBenchmark(("sequential/" + page.name).c_str(), Squeeze, &page,
                                               false));
-        repeated(benchmark::RegisterBenchmark(("parallel/" + page.name).c_str(), Squeeze, &page,
-                                              true));
+        repeated(
+            benchmark::RegisterBenchmark(("parallel/" + page.name).c_str(), Squeeze, &page, true));
     }
     benchmark::Initialize(&argc, argv);
     benchpages::RatioReporter reporter;

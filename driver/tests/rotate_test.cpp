@@ -32,8 +32,8 @@ TEST(PageInversion, EveryWordIsFlipped) {
 TEST(PageRotation, FollowsThePixelRule) {
     struct Size {
         LONG w, h;
-    } sizes[] = {{8, 8}, {16, 8}, {8, 24}, {40, 16}, {64, 32}, {64, 64}, {136, 72},
-                 {72, 200}, {1040, 80}, {88, 1096}};
+    } sizes[] = {{8, 8},   {16, 8},   {8, 24},   {40, 16},   {64, 32},
+                 {64, 64}, {136, 72}, {72, 200}, {1040, 80}, {88, 1096}};
     std::mt19937 rng(7);
     for (const Size& s : sizes) {
         for (bool r270 : {false, true}) {

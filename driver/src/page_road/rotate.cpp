@@ -56,8 +56,7 @@ void StoreBig(BYTE* p, uint64_t v) {
 // bits under the stage's mask.
 using Quad = uint64_t __attribute__((vector_size(32)));
 
-template <size_t J>
-[[gnu::always_inline]] inline void SwapWords(Quad& x, Quad& y, uint64_t m) {
+template <size_t J> [[gnu::always_inline]] inline void SwapWords(Quad& x, Quad& y, uint64_t m) {
     const Quad t = (x ^ (y >> J)) & m;
     x ^= t;
     y ^= t << J;
@@ -65,8 +64,7 @@ template <size_t J>
 
 // The stages whose partners lie within a quad: lanes 0, 1 pair with 2, 3
 // (j = 2) or lanes 0, 2 with 1, 3 (j = 1).
-template <size_t J>
-[[gnu::always_inline]] inline void SwapLanes(Quad& v, uint64_t m) {
+template <size_t J> [[gnu::always_inline]] inline void SwapLanes(Quad& v, uint64_t m) {
     constexpr Quad kPartner = J == 2 ? Quad{2, 3, 0, 1} : Quad{1, 0, 3, 2};
     constexpr Quad kPick = J == 2 ? Quad{0, 1, 6, 7} : Quad{0, 5, 2, 7};
     const Quad p = __builtin_shuffle(v, kPartner);

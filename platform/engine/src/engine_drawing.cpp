@@ -1,8 +1,10 @@
 // The engine's own drawing on 1-bit surfaces: EngBitBlt, EngPaint and
-// EngEraseSurface, pixel by pixel, with the record of their calls. Nothing here
-// calls back into a driver.
+// EngEraseSurface, with the record of their calls. Blits without a mask, from
+// a brush or a 1-bit source, go a row at a time; the rest pixel by pixel.
+// Nothing here calls back into a driver.
 #include "engine_objects.h"
 #include "pixel_access.h"
+#include "row_blt.h"
 #include "ts_engine_draw.h"
 
 #include <algorithm>
@@ -115,7 +117,25 @@ BOOL Blt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATE
         psoSrc = &sourceCopy;
     }
 
-    for (RECTL clip : tsengine::ClipRegion(pco, psoTrg->sizlBitmap)) {
+    const std::vector<RECTL> clips = tsengine::ClipRegion(pco, psoTrg->sizlBitmap);
+    if (!masked) {
+        const tsengine::detail::RowBlt rows{psoTrg,
+                                            UsesSource(fore) ? psoSrc : nullptr,
+                                            pxlo,
+                                            pptlSrc != nullptr ? *pptlSrc : POINTL{0, 0},
+                                            rcl,
+                                            fore,
+                                            UsesPattern(fore),
+                                            pattern.solid,
+                                            pattern.white,
+                                            pattern.pattern,
+                                            pattern.xlate,
+                                            pattern.origin};
+        if (tsengine::detail::BlitRows(rows, clips)) {
+            return TRUE;
+        }
+    }
+    for (RECTL clip : clips) {
         RECTL r{std::max(clip.left, rcl.left), std::max(clip.top, rcl.top),
                 std::min(clip.right, rcl.right), std::min(clip.bottom, rcl.bottom)};
         for (LONG y = r.top; y < r.bottom; ++y) {

@@ -27,7 +27,7 @@ constexpr uint64_t kDataWork = 24;
 // Output room of one step of a parse: small where items are looked up,
 // larger in the middle of a chunk.
 constexpr size_t kMinStepRoom = 256;
-constexpr size_t kNearStepRoom = 1024;
+constexpr size_t kNearStepRoom = 4096;
 constexpr size_t kFarStepRoom = 8 * 1024;
 // How far a parse goes between two looks for the next chunk's parse.
 constexpr size_t kMeetStep = 4096;
@@ -447,8 +447,7 @@ size_t ChunkCount(std::span<const uint8_t> source, const ParallelOptions& option
         return 1;
     }
     const uint64_t work = BlockCosts(source).back();
-    const uint64_t perChunk =
-        std::max<uint64_t>(1, options.minWork / kChunkAlign * kDataWork);
+    const uint64_t perChunk = std::max<uint64_t>(1, options.minWork / kChunkAlign * kDataWork);
     const size_t byWork = static_cast<size_t>(work / perChunk);
     return std::max<size_t>(
         1, std::min({options.maxChunks, participants, n / MinChunkLength(options), byWork}));

@@ -27,7 +27,7 @@ struct ParallelOptions {
     size_t maxChunks = 12;        // chunks (and threads) at most
     size_t minInput = 256 * 1024; // smaller inputs are left to the sequential compressor
     size_t minChunk = 128 * 1024; // no chunk shorter than this
-    size_t margin = 64 * 1024;    // how far a parse may run past its chunk to meet the next
+    size_t margin = 16 * 1024;    // how far a parse may run past its chunk to meet the next
     // Compression work of this many bytes of data (other than long runs of one
     // byte) per chunk at least: a page cheaper than two chunks of it, such as
     // a blank page, is left to the sequential compressor.

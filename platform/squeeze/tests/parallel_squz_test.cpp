@@ -230,14 +230,16 @@ TEST_F(ParallelSquz, ChunkCountFollowsThePage) {
         size_t chunks;
     } cases[] = {
         {"blank page", benchpages::BlankPage(), 8, 1},
-        {"blank page with a line of text", [] {
+        {"blank page with a line of text",
+         [] {
              Bytes b = benchpages::BlankPage();
              const Bytes text = benchpages::TextPage();
              const size_t line = 700 * benchpages::kBytesPerLine;
              std::copy_n(text.begin() + static_cast<ptrdiff_t>(line),
                          60 * benchpages::kBytesPerLine, b.begin() + static_cast<ptrdiff_t>(line));
              return b;
-         }(), 8, 1},
+         }(),
+         8, 1},
         {"text page", benchpages::TextPage(), 8, 8},
         {"halftone page", halftone, 8, 8},
         {"halftone page, three threads", halftone, 3, 3},
