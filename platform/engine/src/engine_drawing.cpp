@@ -7,7 +7,10 @@
 #include "row_blt.h"
 #include "ts_engine_draw.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -23,6 +26,26 @@ void Record(const tsengine::DrawCall& call) {
     std::lock_guard lock(callsMutex);
     Calls().push_back(call);
 }
+
+std::atomic<uint64_t> blitNanoseconds{0};
+
+uint64_t ThreadCpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(t.tv_nsec);
+}
+
+// Adds the thread's CPU time while it lives to the engine's drawing time.
+class BlitTimer {
+  public:
+    BlitTimer() : start_(ThreadCpuNow()) {}
+    ~BlitTimer() { blitNanoseconds.fetch_add(ThreadCpuNow() - start_, std::memory_order_relaxed); }
+    BlitTimer(const BlitTimer&) = delete;
+    BlitTimer& operator=(const BlitTimer&) = delete;
+
+  private:
+    uint64_t start_;
+};
 
 bool UsesSource(BYTE rop3) {
     return (((rop3 >> 2) ^ rop3) & 0x33) != 0;
@@ -183,6 +206,7 @@ constexpr BYTE kRop3OfMix[17] = {0xFF, 0x00, 0x05, 0x0A, 0x0F, 0x50, 0x55, 0x5A,
 extern "C" BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
                                    XLATEOBJ* pxlo, RECTL* prclTrg, POINTL* pptlSrc,
                                    POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
+    const BlitTimer timer;
     Record({tsengine::DrawCall::BitBlt, rop4, 0, 0, psoSrc != nullptr, pbo != nullptr,
             prclTrg ? *prclTrg : RECTL{}});
     if (prclTrg == nullptr) {
@@ -194,6 +218,7 @@ extern "C" BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* ps
 
 extern "C" BOOL APIENTRY EngPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
                                   MIX mix) {
+    const BlitTimer timer;
     RECTL bounds = pco != nullptr   ? pco->rclBounds
                    : pso != nullptr ? RECTL{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy}
                                     : RECTL{};
@@ -232,6 +257,10 @@ std::vector<DrawCall> DrawCalls() {
 void ClearDrawCalls() {
     std::lock_guard lock(callsMutex);
     Calls().clear();
+}
+
+uint64_t BlitCpuNanoseconds() {
+    return blitNanoseconds.load(std::memory_order_relaxed);
 }
 
 } // namespace tsengine

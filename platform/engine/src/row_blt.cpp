@@ -93,16 +93,35 @@ struct PatternBits {
             }
         }
     }
-    // 64 pattern pixels of target row y from target pixel x on.
-    uint64_t Word(LONG x, LONG y, POINTL origin) const {
-        const BYTE* row = bits.data() + static_cast<size_t>(Wrap(y - origin.y, cy)) * rowBytes;
-        return LoadBits(row, rowBytes, Wrap(x - origin.x, cx));
+    // The pattern row of target row y.
+    const BYTE* Row(LONG y, POINTL origin) const {
+        return bits.data() + static_cast<size_t>(Wrap(y - origin.y, cy)) * rowBytes;
     }
 };
 
 // The ROP3 over words: bit (4 p + 2 s + d) of rop3 is the result for pattern
-// p, source s and destination d.
+// p, source s and destination d. The common ones directly.
 uint64_t Combine(BYTE rop3, uint64_t p, uint64_t s, uint64_t d) {
+    switch (rop3) {
+    case 0xF0:
+        return p;
+    case 0xCC:
+        return s;
+    case 0xA0:
+        return p & d;
+    case 0xFA:
+        return p | d;
+    case 0x5A:
+        return p ^ d;
+    case 0x88:
+        return s & d;
+    case 0xEE:
+        return s | d;
+    case 0x66:
+        return s ^ d;
+    default:
+        break;
+    }
     uint64_t r = 0;
     for (unsigned i = 0; i < 8; ++i) {
         if ((rop3 >> i & 1) != 0) {
@@ -167,8 +186,16 @@ bool BlitRows(const RowBlt& blt, const std::vector<RECTL>& clips) {
                     continue;
                 }
             }
-            // Whole words of the target row, the first and last masked.
-            for (LONG x0 = r.left & ~LONG{63}; x0 < r.right; x0 += 64) {
+            // Whole words of the target row, the first and last masked; the
+            // pattern's phase steps on by 64 pixels a word.
+            const LONG first = r.left & ~LONG{63};
+            const BYTE* patternRow = tiled ? pattern.Row(y, blt.origin) : nullptr;
+            const LONG step = tiled ? 64 % pattern.cx : 0;
+            LONG phase = tiled ? Wrap(first - blt.origin.x, pattern.cx) : 0;
+            // A pattern whose width divides 64 gives every word of the row alike.
+            const uint64_t rowPattern =
+                tiled ? LoadBits(patternRow, pattern.rowBytes, phase) : solid;
+            for (LONG x0 = first; x0 < r.right; x0 += 64) {
                 uint64_t mask = ~uint64_t{0};
                 if (x0 < r.left) {
                     mask >>= r.left - x0;
@@ -185,7 +212,12 @@ bool BlitRows(const RowBlt& blt, const std::vector<RECTL>& clips) {
                                                   LONGLONG{blt.sourceAt.x} + x0 - blt.rcl.left);
                     s = (raw & sourceOnes) | (~raw & sourceZeros);
                 }
-                const uint64_t p = tiled ? pattern.Word(x0, y, blt.origin) : solid;
+                uint64_t p = rowPattern;
+                if (step != 0) {
+                    p = LoadBits(patternRow, pattern.rowBytes, phase);
+                    phase += step;
+                    phase -= phase >= pattern.cx ? pattern.cx : 0;
+                }
                 const uint64_t out = (Combine(blt.rop3, p, s, d) & mask) | (d & ~mask);
                 StoreWord(row + at, avail, out);
             }
