@@ -7,7 +7,10 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace squz {
 
@@ -169,7 +172,6 @@ struct Chunk {
     ChunkStream own;
     size_t pos = 0;      // source position of the next item
     PositionBits starts; // item starts near both ends of the chunk
-    size_t settled = 0;  // after the first round: below this the bitmap stays as it is
 
     // Meeting the next chunk's parse.
     size_t scan = 0;     // positions below were compared
@@ -232,7 +234,9 @@ void Advance(Chunk& c, std::span<const uint8_t> source, size_t target, size_t ma
     }
 }
 
-void StartChunk(Chunk& c, std::span<const uint8_t> source) {
+// Parses the chunk; `early(settled)` is told, once the first margin of it is
+// parsed, below which position its item starts are recorded for good.
+template <typename Early> void StartChunk(Chunk& c, std::span<const uint8_t> source, Early early) {
     c.state = std::make_unique<lzrw::CompressState>();
     lzrw::ResetCompressor(*c.state);
     c.own.capacity = lzrw::CompressBound(c.limit - c.begin) + kFarStepRoom + 2 * lzrw::kGroupRoom;
@@ -241,17 +245,21 @@ void StartChunk(Chunk& c, std::span<const uint8_t> source) {
     c.starts.Init(c.begin, c.limit);
     c.pos = c.begin;
     Advance(c, source, c.begin + c.margin, kNearStepRoom);
+    early(c.failed ? 0 : std::min(c.pos, c.limit));
     Advance(c, source, c.end, kFarStepRoom);
-    c.settled = std::min(c.pos, c.limit);
 }
 
 // Looks for the first position q at or past next.begin + kMaxOffset where
 // both parses begin an item and their item starts in [q - kMaxOffset, q) are
-// the same; parses a step further while there is room to look.
-void MeetNext(Chunk& c, const Chunk& next, std::span<const uint8_t> source) {
+// the same; parses a step further while there is room to look. The next
+// chunk's item starts are read below `settled` only.
+void MeetNext(Chunk& c, const Chunk& next, std::span<const uint8_t> source, size_t settled) {
+    if (settled <= next.begin) {
+        return; // the next parse failed before it recorded its start
+    }
     // Only whole words below what the next chunk had settled are read: it
     // goes on writing past that meanwhile.
-    const size_t readable = std::min(next.settled, next.limit) & ~size_t{63};
+    const size_t readable = std::min(settled, next.limit) & ~size_t{63};
     const size_t stop = std::min(c.limit, readable);
     c.scan = next.begin;
     c.lastDiff = next.begin - 1;
@@ -395,17 +403,76 @@ void Frame(Chunk& c, uint8_t* dst, size_t totalItems, std::vector<uint32_t>& gro
     }
 }
 
-template <typename Task>
-bool RunAll(WorkerPool& pool, std::vector<Chunk>& chunks, size_t count, Task task) {
-    pool.Run(count, [&](size_t k) {
-        try {
-            task(k);
-        } catch (...) {
-            chunks[k].failed = true;
+// Where the chunks' tasks wait for one another within their one round: for
+// the next chunk's start to be recorded, for the chunk before to have met
+// its successor, and for every chunk to have met before the stream is laid
+// out. Every task reports every step, failed or not, so no wait is endless.
+class Rendezvous {
+  public:
+    explicit Rendezvous(size_t count) : settled_(count, kUnknown), met_(count, false) {}
+
+    // The first report of chunk k counts.
+    void Settled(size_t k, size_t position) {
+        Tell([&] {
+            if (settled_[k] == kUnknown) {
+                settled_[k] = position;
+            }
+        });
+    }
+    size_t AwaitSettled(size_t k) {
+        std::unique_lock lock(lock_);
+        changed_.wait(lock, [&] { return settled_[k] != kUnknown; });
+        return settled_[k];
+    }
+    void Met(size_t k) {
+        Tell([&] { met_[k] = true; });
+    }
+    void AwaitMet(size_t k) {
+        std::unique_lock lock(lock_);
+        changed_.wait(lock, [&] { return met_[k]; });
+    }
+    // True for the last chunk to arrive, which lays the stream out and opens.
+    bool Arrive() {
+        std::lock_guard lock(lock_);
+        return ++arrived_ == met_.size();
+    }
+    void Open(bool ok) {
+        Tell([&] {
+            open_ = true;
+            ok_ = ok;
+        });
+    }
+    bool AwaitOpen() {
+        std::unique_lock lock(lock_);
+        changed_.wait(lock, [&] { return open_; });
+        return ok_;
+    }
+
+  private:
+    static constexpr size_t kUnknown = SIZE_MAX;
+    template <typename Change> void Tell(Change change) {
+        {
+            std::lock_guard lock(lock_);
+            change();
         }
-    });
-    return std::none_of(chunks.begin(), chunks.begin() + static_cast<ptrdiff_t>(count),
-                        [](const Chunk& c) { return c.failed; });
+        changed_.notify_all();
+    }
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<size_t> settled_;
+    std::vector<bool> met_;
+    size_t arrived_ = 0;
+    bool open_ = false;
+    bool ok_ = false;
+};
+
+// Runs `step` and marks the chunk failed when it throws.
+template <typename Step> void Guarded(Chunk& c, Step step) {
+    try {
+        step();
+    } catch (...) {
+        c.failed = true;
+    }
 }
 
 } // namespace
@@ -501,53 +568,81 @@ std::optional<FramedStream> CompressParallel(std::span<const uint8_t> source,
             c.limit = std::min(n, c.end + margin);
         }
 
-        if (!RunAll(*pool, chunks, count, [&](size_t k) { StartChunk(chunks[k], source); }) ||
-            !RunAll(*pool, chunks, count - 1,
-                    [&](size_t k) { MeetNext(chunks[k], chunks[k + 1], source); })) {
-            return std::nullopt;
-        }
-
-        // Each chunk gives the items from where the one before met it.
-        size_t items = 0, bytes = 0;
-        for (size_t k = 0; k < count; ++k) {
-            Chunk& c = chunks[k];
-            if (k + 1 < count && !c.met) {
-                return std::nullopt;
-            }
-            const size_t from = k == 0 ? 0 : chunks[k - 1].meet;
-            if (k + 1 == count) {
-                c.to = c.own.Locate(n);
-            }
-            c.from = c.own.Locate(from);
-            // The window before the next meeting must lie in this chunk's part.
-            if (!c.from.found || !c.to.found ||
-                (k + 1 < count && c.to.position < from + kMaxOffset)) {
-                return std::nullopt;
-            }
-            c.items = c.to.Item() - c.from.Item();
-            c.itemBytes = c.to.bytes - c.from.bytes;
-            c.firstItem = items;
-            c.firstByte = bytes;
-            items += c.items;
-            bytes += c.itemBytes;
-        }
-        const size_t groups = (items + kGroupItems - 1) / kGroupItems;
-        const size_t padding = groups * kGroupItems - items;
-        const size_t size = 2 * groups + bytes + padding;
-
+        // One round: each chunk is parsed, meets the next one's parse and
+        // finds where its part begins; the last to arrive lays the stream out
+        // (where every part goes); then each chunk frames its part.
         FramedStream result;
-        result.size = size;
         result.inputSize = n;
-        result.groupStart.resize(groups + 1);
-        uint8_t* dst = place(size);
-        if (dst == nullptr) {
-            result.bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
-            dst = result.bytes.get();
-        }
-        if (!RunAll(*pool, chunks, count,
-                    [&](size_t k) { Frame(chunks[k], dst, items, result.groupStart); })) {
+        uint8_t* dst = nullptr;
+        size_t items = 0;
+        Rendezvous meeting(count);
+        auto layOut = [&]() -> bool {
+            size_t bytes = 0;
+            for (size_t k = 0; k < count; ++k) {
+                Chunk& c = chunks[k];
+                const size_t from = k == 0 ? 0 : chunks[k - 1].meet;
+                // The window before the next meeting must lie in this chunk's part.
+                if (c.failed || (k + 1 < count && !c.met) || !c.from.found || !c.to.found ||
+                    (k + 1 < count && c.to.position < from + kMaxOffset)) {
+                    return false;
+                }
+                c.items = c.to.Item() - c.from.Item();
+                c.itemBytes = c.to.bytes - c.from.bytes;
+                c.firstItem = items;
+                c.firstByte = bytes;
+                items += c.items;
+                bytes += c.itemBytes;
+            }
+            const size_t groups = (items + kGroupItems - 1) / kGroupItems;
+            result.size = 2 * groups + bytes + (groups * kGroupItems - items);
+            result.groupStart.resize(groups + 1);
+            dst = place(result.size);
+            if (dst == nullptr) {
+                result.bytes = std::make_unique_for_overwrite<uint8_t[]>(result.size);
+                dst = result.bytes.get();
+            }
+            return true;
+        };
+        pool->Run(count, [&](size_t k) {
+            Chunk& c = chunks[k];
+            Guarded(c, [&] {
+                StartChunk(c, source, [&](size_t settled) { meeting.Settled(k, settled); });
+                if (k + 1 == count) {
+                    c.to = c.own.Locate(n);
+                }
+            });
+            meeting.Settled(k, 0); // unless told already: nothing is settled
+            if (k + 1 < count) {
+                const size_t settled = meeting.AwaitSettled(k + 1);
+                if (!c.failed) {
+                    Guarded(c, [&] { MeetNext(c, chunks[k + 1], source, settled); });
+                }
+                meeting.Met(k);
+            }
+            if (k > 0) {
+                meeting.AwaitMet(k - 1);
+                if (!c.failed && chunks[k - 1].met) {
+                    Guarded(c, [&] { c.from = c.own.Locate(chunks[k - 1].meet); });
+                }
+            } else if (!c.failed) {
+                Guarded(c, [&] { c.from = c.own.Locate(0); });
+            }
+            if (meeting.Arrive()) {
+                bool ok = false;
+                Guarded(c, [&] { ok = layOut(); });
+                meeting.Open(ok);
+            }
+            if (meeting.AwaitOpen()) {
+                Guarded(c, [&] { Frame(c, dst, items, result.groupStart); });
+            }
+        });
+        if (!meeting.AwaitOpen() ||
+            std::any_of(chunks.begin(), chunks.end(), [](const Chunk& c) { return c.failed; })) {
             return std::nullopt;
         }
+        const size_t groups = result.groupStart.size() - 1;
+        const size_t padding = groups * kGroupItems - items;
+        const size_t size = result.size;
 
         // Groups shared by two chunks get their control words from both.
         std::vector<std::pair<size_t, uint32_t>> shared;
@@ -565,7 +660,7 @@ std::optional<FramedStream> CompressParallel(std::span<const uint8_t> source,
             dst[result.groupStart[g] + 1] = static_cast<uint8_t>(bits >> 8);
         }
         std::fill(dst + size - padding, dst + size, uint8_t{0});
-        result.groupStart[groups] = static_cast<uint32_t>(size);
+        result.groupStart.back() = static_cast<uint32_t>(size);
 
         auto shares = std::make_shared<ChunkShares>();
         shares->shares.reserve(count);
