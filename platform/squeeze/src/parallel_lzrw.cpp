@@ -483,24 +483,28 @@ size_t MinChunkLength(const ParallelOptions& options) {
 
 namespace {
 
-// Prefix sums of the compression work of the source's blocks of kChunkAlign
-// bytes: cost[b] is the work of the blocks before b. A block whose samples
-// are all one byte value is likely a run, which the compressor takes in long
-// copies at a small fraction of the cost of other data.
-std::vector<uint64_t> BlockCosts(std::span<const uint8_t> source) {
+// The compression work of the block of kChunkAlign bytes at `block`: a block
+// whose samples are all one byte value is likely a run, which the compressor
+// takes in long copies at a small fraction of the cost of other data.
+uint64_t BlockWork(const uint8_t* block) {
     constexpr size_t kSamples = 16;
+    const uint64_t pattern = block[0] * 0x0101010101010101ull;
+    uint64_t diff = 0;
+    for (size_t i = 0; i < kSamples; ++i) {
+        uint64_t word;
+        std::memcpy(&word, block + i * (kChunkAlign / kSamples), sizeof word);
+        diff |= word ^ pattern;
+    }
+    return diff == 0 ? kRunWork : kDataWork;
+}
+
+// Prefix sums of the work of the source's blocks: cost[b] is the work of the
+// blocks before b.
+std::vector<uint64_t> BlockCosts(std::span<const uint8_t> source) {
     const size_t blocks = source.size() / kChunkAlign;
     std::vector<uint64_t> cost(blocks + 1, 0);
     for (size_t b = 0; b < blocks; ++b) {
-        const uint8_t* block = source.data() + b * kChunkAlign;
-        const uint64_t pattern = block[0] * 0x0101010101010101ull;
-        uint64_t diff = 0;
-        for (size_t i = 0; i < kSamples; ++i) {
-            uint64_t word;
-            std::memcpy(&word, block + i * (kChunkAlign / kSamples), sizeof word);
-            diff |= word ^ pattern;
-        }
-        cost[b + 1] = cost[b] + (diff == 0 ? kRunWork : kDataWork);
+        cost[b + 1] = cost[b] + BlockWork(source.data() + b * kChunkAlign);
     }
     return cost;
 }
@@ -513,7 +517,16 @@ size_t ChunkCount(std::span<const uint8_t> source, const ParallelOptions& option
     if (n < options.minInput || n < 2 * kChunkAlign) {
         return 1;
     }
-    const uint64_t work = BlockCosts(source).back();
+    // The page's work from a few hundred of its blocks spread over it: cheap
+    // beside even a blank page's compression.
+    constexpr uint64_t kSampleBlocks = 256;
+    const uint64_t blocks = n / kChunkAlign;
+    const uint64_t sampled = std::min(blocks, kSampleBlocks);
+    uint64_t work = 0;
+    for (uint64_t i = 0; i < sampled; ++i) {
+        work += BlockWork(source.data() + blocks * i / sampled * kChunkAlign);
+    }
+    work = work * blocks / sampled;
     const uint64_t perChunk = std::max<uint64_t>(1, options.minWork / kChunkAlign * kDataWork);
     const size_t byWork = static_cast<size_t>(work / perChunk);
     return std::max<size_t>(
