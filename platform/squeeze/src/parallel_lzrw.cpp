@@ -6,11 +6,10 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <limits>
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
-#include <mutex>
 
 namespace squz {
 
@@ -172,6 +171,9 @@ struct Chunk {
     ChunkStream own;
     size_t pos = 0;      // source position of the next item
     PositionBits starts; // item starts near both ends of the chunk
+    // Below this the item starts of the chunk's first margin are recorded for
+    // good; 0 until then (and for good when the parse failed before).
+    std::atomic<size_t> settled{0};
 
     // Meeting the next chunk's parse.
     size_t scan = 0;     // positions below were compared
@@ -403,69 +405,6 @@ void Frame(Chunk& c, uint8_t* dst, size_t totalItems, std::vector<uint32_t>& gro
     }
 }
 
-// Where the chunks' tasks wait for one another within their one round: for
-// the next chunk's start to be recorded, for the chunk before to have met
-// its successor, and for every chunk to have met before the stream is laid
-// out. Every task reports every step, failed or not, so no wait is endless.
-class Rendezvous {
-  public:
-    explicit Rendezvous(size_t count) : settled_(count, kUnknown), met_(count, false) {}
-
-    // The first report of chunk k counts.
-    void Settled(size_t k, size_t position) {
-        Tell([&] {
-            if (settled_[k] == kUnknown) {
-                settled_[k] = position;
-            }
-        });
-    }
-    size_t AwaitSettled(size_t k) {
-        std::unique_lock lock(lock_);
-        changed_.wait(lock, [&] { return settled_[k] != kUnknown; });
-        return settled_[k];
-    }
-    void Met(size_t k) {
-        Tell([&] { met_[k] = true; });
-    }
-    void AwaitMet(size_t k) {
-        std::unique_lock lock(lock_);
-        changed_.wait(lock, [&] { return met_[k]; });
-    }
-    // True for the last chunk to arrive, which lays the stream out and opens.
-    bool Arrive() {
-        std::lock_guard lock(lock_);
-        return ++arrived_ == met_.size();
-    }
-    void Open(bool ok) {
-        Tell([&] {
-            open_ = true;
-            ok_ = ok;
-        });
-    }
-    bool AwaitOpen() {
-        std::unique_lock lock(lock_);
-        changed_.wait(lock, [&] { return open_; });
-        return ok_;
-    }
-
-  private:
-    static constexpr size_t kUnknown = SIZE_MAX;
-    template <typename Change> void Tell(Change change) {
-        {
-            std::lock_guard lock(lock_);
-            change();
-        }
-        changed_.notify_all();
-    }
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::vector<size_t> settled_;
-    std::vector<bool> met_;
-    size_t arrived_ = 0;
-    bool open_ = false;
-    bool ok_ = false;
-};
-
 // Runs `step` and marks the chunk failed when it throws.
 template <typename Step> void Guarded(Chunk& c, Step step) {
     try {
@@ -517,9 +456,9 @@ size_t ChunkCount(std::span<const uint8_t> source, const ParallelOptions& option
     if (n < options.minInput || n < 2 * kChunkAlign) {
         return 1;
     }
-    // The page's work from a few hundred of its blocks spread over it: cheap
+    // The page's work from some of its blocks spread over it: cheap
     // beside even a blank page's compression.
-    constexpr uint64_t kSampleBlocks = 256;
+    constexpr uint64_t kSampleBlocks = 64;
     const uint64_t blocks = n / kChunkAlign;
     const uint64_t sampled = std::min(blocks, kSampleBlocks);
     uint64_t work = 0;
@@ -581,81 +520,77 @@ std::optional<FramedStream> CompressParallel(std::span<const uint8_t> source,
             c.limit = std::min(n, c.end + margin);
         }
 
-        // One round: each chunk is parsed, meets the next one's parse and
-        // finds where its part begins; the last to arrive lays the stream out
-        // (where every part goes); then each chunk frames its part.
-        FramedStream result;
-        result.inputSize = n;
-        uint8_t* dst = nullptr;
-        size_t items = 0;
-        Rendezvous meeting(count);
-        auto layOut = [&]() -> bool {
-            size_t bytes = 0;
-            for (size_t k = 0; k < count; ++k) {
-                Chunk& c = chunks[k];
-                const size_t from = k == 0 ? 0 : chunks[k - 1].meet;
-                // The window before the next meeting must lie in this chunk's part.
-                if (c.failed || (k + 1 < count && !c.met) || !c.from.found || !c.to.found ||
-                    (k + 1 < count && c.to.position < from + kMaxOffset)) {
-                    return false;
-                }
-                c.items = c.to.Item() - c.from.Item();
-                c.itemBytes = c.to.bytes - c.from.bytes;
-                c.firstItem = items;
-                c.firstByte = bytes;
-                items += c.items;
-                bytes += c.itemBytes;
-            }
-            const size_t groups = (items + kGroupItems - 1) / kGroupItems;
-            result.size = 2 * groups + bytes + (groups * kGroupItems - items);
-            result.groupStart.resize(groups + 1);
-            dst = place(result.size);
-            if (dst == nullptr) {
-                result.bytes = std::make_unique_for_overwrite<uint8_t[]>(result.size);
-                dst = result.bytes.get();
-            }
-            return true;
-        };
+        // Two rounds, in which no task waits for another, so that the caller
+        // takes over the chunks of helpers that are slow to come. First each
+        // chunk is parsed and meets the next one's parse when that has begun;
+        // meetings left over follow here. Then, with every part's place in
+        // the stream known, each chunk frames its part.
         pool->Run(count, [&](size_t k) {
             Chunk& c = chunks[k];
             Guarded(c, [&] {
-                StartChunk(c, source, [&](size_t settled) { meeting.Settled(k, settled); });
+                StartChunk(c, source, [&](size_t settled) {
+                    c.settled.store(settled, std::memory_order_release);
+                });
                 if (k + 1 == count) {
                     c.to = c.own.Locate(n);
                 }
             });
-            meeting.Settled(k, 0); // unless told already: nothing is settled
-            if (k + 1 < count) {
-                const size_t settled = meeting.AwaitSettled(k + 1);
-                if (!c.failed) {
+            if (k + 1 < count && !c.failed) {
+                const size_t settled = chunks[k + 1].settled.load(std::memory_order_acquire);
+                if (settled != 0) {
                     Guarded(c, [&] { MeetNext(c, chunks[k + 1], source, settled); });
                 }
-                meeting.Met(k);
-            }
-            if (k > 0) {
-                meeting.AwaitMet(k - 1);
-                if (!c.failed && chunks[k - 1].met) {
-                    Guarded(c, [&] { c.from = c.own.Locate(chunks[k - 1].meet); });
-                }
-            } else if (!c.failed) {
-                Guarded(c, [&] { c.from = c.own.Locate(0); });
-            }
-            if (meeting.Arrive()) {
-                bool ok = false;
-                Guarded(c, [&] { ok = layOut(); });
-                meeting.Open(ok);
-            }
-            if (meeting.AwaitOpen()) {
-                Guarded(c, [&] { Frame(c, dst, items, result.groupStart); });
             }
         });
-        if (!meeting.AwaitOpen() ||
-            std::any_of(chunks.begin(), chunks.end(), [](const Chunk& c) { return c.failed; })) {
+        if (std::any_of(chunks.begin(), chunks.end(), [](const Chunk& c) { return c.failed; })) {
             return std::nullopt;
         }
-        const size_t groups = result.groupStart.size() - 1;
+        for (size_t k = 0; k + 1 < count; ++k) {
+            if (!chunks[k].met) {
+                MeetNext(chunks[k], chunks[k + 1], source, chunks[k + 1].settled.load());
+            }
+        }
+
+        // Each chunk gives the items from where the one before met it.
+        size_t items = 0, bytes = 0;
+        for (size_t k = 0; k < count; ++k) {
+            Chunk& c = chunks[k];
+            if (c.failed || (k + 1 < count && !c.met)) {
+                return std::nullopt;
+            }
+            const size_t from = k == 0 ? 0 : chunks[k - 1].meet;
+            c.from = c.own.Locate(from);
+            // The window before the next meeting must lie in this chunk's part.
+            if (!c.from.found || !c.to.found ||
+                (k + 1 < count && c.to.position < from + kMaxOffset)) {
+                return std::nullopt;
+            }
+            c.items = c.to.Item() - c.from.Item();
+            c.itemBytes = c.to.bytes - c.from.bytes;
+            c.firstItem = items;
+            c.firstByte = bytes;
+            items += c.items;
+            bytes += c.itemBytes;
+        }
+        const size_t groups = (items + kGroupItems - 1) / kGroupItems;
         const size_t padding = groups * kGroupItems - items;
-        const size_t size = result.size;
+        const size_t size = 2 * groups + bytes + padding;
+
+        FramedStream result;
+        result.size = size;
+        result.inputSize = n;
+        result.groupStart.resize(groups + 1);
+        uint8_t* dst = place(size);
+        if (dst == nullptr) {
+            result.bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+            dst = result.bytes.get();
+        }
+        pool->Run(count, [&](size_t k) {
+            Guarded(chunks[k], [&] { Frame(chunks[k], dst, items, result.groupStart); });
+        });
+        if (std::any_of(chunks.begin(), chunks.end(), [](const Chunk& c) { return c.failed; })) {
+            return std::nullopt;
+        }
 
         // Groups shared by two chunks get their control words from both.
         std::vector<std::pair<size_t, uint32_t>> shared;
@@ -673,7 +608,7 @@ std::optional<FramedStream> CompressParallel(std::span<const uint8_t> source,
             dst[result.groupStart[g] + 1] = static_cast<uint8_t>(bits >> 8);
         }
         std::fill(dst + size - padding, dst + size, uint8_t{0});
-        result.groupStart.back() = static_cast<uint32_t>(size);
+        result.groupStart[groups] = static_cast<uint32_t>(size);
 
         auto shares = std::make_shared<ChunkShares>();
         shares->shares.reserve(count);

@@ -29,9 +29,8 @@ class WorkerPool {
     // on at most count - 1 helpers, and returns when every call has returned.
     // A helper that was woken but had not begun when the work ran out is
     // called off, so it never holds the round up. Rounds of different
-    // callers take turns. The task must not throw. With count at most
-    // Helpers() + 1 every call runs on a thread of its own, so the calls of a
-    // round may wait for one another.
+    // callers take turns. The task must not throw, and must not wait for
+    // another call of its round: that one may be left to this thread.
     void Run(size_t count, const std::function<void(size_t)>& task);
 
     // Helpers woken so far, over all rounds.
