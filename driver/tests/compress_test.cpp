@@ -105,6 +105,54 @@ TEST_F(BandCompression, OutgrownBufferGrowsOnceAndThePageStaysWhole) {
 }
 
 // A buffer that lives in TSPVMXXX.RAW is not kept once the file is closed.
+// A landscape page is inverted, turned into a work buffer that holds
+// leftovers (nothing clears it) and compressed from there with its trailer:
+// the page data decode to the turned page, by either turn and method.
+TEST_F(BandCompression, LandscapePageComesOutTurned) {
+    constexpr LONG kW = kLine * 8, kH = kLines; // drawn: rows of kLine bytes
+    constexpr LONG kOutLine = kH / 8;
+    auto bit = [](const std::vector<BYTE>& b, LONG stride, LONG x, LONG y) {
+        return (b[static_cast<size_t>(y * stride + x / 8)] >> (7 - x % 8)) & 1;
+    };
+    for (USHORT method : {USHORT{2}, USHORT{3}}) {
+        for (BOOL turn270 : {FALSE, TRUE}) {
+            SCOPED_TRACE(testing::Message() << "method " << method << " 270 " << turn270);
+            bits_ = page_;
+            std::vector<BYTE> work(bits_.size(), 0xA5);
+            ASSERT_TRUE(Prepare(method));
+            PDEV* p = pdev_;
+            p->dmPrivate.bLsOrientation = 1;
+            p->iLayout = 0x81;
+            p->bRotate270 = turn270;
+            p->pjRotateBits = work.data();
+            ASSERT_TRUE(Drv1stBandInit(p));
+            ASSERT_EQ(DrvxUpNextBand(p), 1);
+            p->pjRotateBits = nullptr;
+
+            const GdiPageDirEntry& e = p->pageDir.entry[0];
+            EXPECT_EQ(e.lineCount, kW + 4);
+            EXPECT_EQ(e.bytesPerLine, kOutLine);
+            std::span<const uint8_t> data(p->pjOutBuffer + kHeadArea, p->cjPageData);
+            auto lines = DecodePageData(method, data, kOutLine, kW + 4);
+            ASSERT_TRUE(lines);
+            std::vector<BYTE> want(static_cast<size_t>(kOutLine * (kW + 4)), 0);
+            for (LONG y = 0; y < kH; ++y) {
+                for (LONG x = 0; x < kW; ++x) {
+                    if (bit(page_, kLine, x, y) == 0) { // black as drawn
+                        const LONG row = turn270 ? x : kW - 1 - x;
+                        const LONG column = turn270 ? kH - 1 - y : y;
+                        want[static_cast<size_t>(row * kOutLine + column / 8)] |=
+                            static_cast<BYTE>(0x80 >> (column % 8));
+                    }
+                }
+            }
+            EXPECT_TRUE(*lines == want);
+            FreeOutBuffer(p);
+            p->pageDir = GdiPageDirBlock{};
+        }
+    }
+}
+
 TEST_F(BandCompression, BufferInTheFileIsReplacedWhenTheFileCloses) {
     tsengine::SetAllocFailure([](ULONG size, ULONG) { return size >= 0x80000; });
     ASSERT_TRUE(BuffInit(pdev_));
