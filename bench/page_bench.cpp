@@ -180,18 +180,20 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\n%-10s %24s %26s %30s\n", "page", "lzrw / zlib-1 speed (>=2)",
-                "end of page / memcpy time", "landscape end / memcpy time");
+    std::printf("\n%-10s %24s %26s %30s %22s\n", "page", "lzrw / zlib-1 speed (>=2)",
+                "end of page / memcpy time", "landscape end / memcpy time", "turn / memcpy time");
     for (const Page& page : Pages()) {
         const double mem = reporter.Time("memcpy/" + page.name);
         const double zlib = reporter.Time("zlib1/" + page.name);
         const double lzrw = reporter.Time("lzrw_encode/" + page.name);
         const double eop = reporter.Time("end_of_page/" + page.name);
         const double eopl = reporter.Time("end_of_page_landscape/" + page.name);
+        const double turn = reporter.Time("turn/" + page.name);
         auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-        std::printf("%-10s %24.2f %26.2f %30.2f\n", page.name.c_str(), ratio(zlib, lzrw),
-                    ratio(eop, mem), ratio(eopl, mem));
+        std::printf("%-10s %24.2f %26.2f %30.2f %22.2f\n", page.name.c_str(), ratio(zlib, lzrw),
+                    ratio(eop, mem), ratio(eopl, mem), ratio(turn, mem));
     }
-    std::printf("(target: text page end of page within 8 times its memcpy)\n");
+    std::printf("(targets on the text page: end of page within 8 times its memcpy, a landscape "
+                "end within 12 times)\n");
     return 0;
 }
