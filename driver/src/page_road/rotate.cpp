@@ -65,12 +65,19 @@ template <size_t J> [[gnu::always_inline]] inline void SwapWords(Quad& x, Quad& 
 // The stages whose partners lie within a quad: lanes 0, 1 pair with 2, 3
 // (j = 2) or lanes 0, 2 with 1, 3 (j = 1).
 template <size_t J> [[gnu::always_inline]] inline void SwapLanes(Quad& v, uint64_t m) {
-    constexpr Quad kPartner = J == 2 ? Quad{2, 3, 0, 1} : Quad{1, 0, 3, 2};
-    constexpr Quad kPick = J == 2 ? Quad{0, 1, 6, 7} : Quad{0, 5, 2, 7};
-    const Quad p = __builtin_shuffle(v, kPartner);
+    Quad p;
+    if constexpr (J == 2) {
+        p = __builtin_shufflevector(v, v, 2, 3, 0, 1);
+    } else {
+        p = __builtin_shufflevector(v, v, 1, 0, 3, 2);
+    }
     const Quad low = (v ^ (p >> J)) & m;
     const Quad high = ((p ^ (v >> J)) & m) << J;
-    v ^= __builtin_shuffle(low, high, kPick);
+    if constexpr (J == 2) {
+        v ^= __builtin_shufflevector(low, high, 0, 1, 6, 7);
+    } else {
+        v ^= __builtin_shufflevector(low, high, 0, 5, 2, 7);
+    }
 }
 
 __attribute__((target_clones("avx2", "default"))) void Transpose64(uint64_t* a) {
