@@ -425,13 +425,12 @@ namespace {
 // The compression work of the block of kChunkAlign bytes at `block`: a block
 // whose samples are all one byte value is likely a run, which the compressor
 // takes in long copies at a small fraction of the cost of other data.
-uint64_t BlockWork(const uint8_t* block) {
-    constexpr size_t kSamples = 16;
+uint64_t BlockWork(const uint8_t* block, size_t samples = 16) {
     const uint64_t pattern = block[0] * 0x0101010101010101ull;
     uint64_t diff = 0;
-    for (size_t i = 0; i < kSamples; ++i) {
+    for (size_t i = 0; i < samples; ++i) {
         uint64_t word;
-        std::memcpy(&word, block + i * (kChunkAlign / kSamples), sizeof word);
+        std::memcpy(&word, block + i * (kChunkAlign / samples), sizeof word);
         diff |= word ^ pattern;
     }
     return diff == 0 ? kRunWork : kDataWork;
@@ -463,7 +462,7 @@ size_t ChunkCount(std::span<const uint8_t> source, const ParallelOptions& option
     const uint64_t sampled = std::min(blocks, kSampleBlocks);
     uint64_t work = 0;
     for (uint64_t i = 0; i < sampled; ++i) {
-        work += BlockWork(source.data() + blocks * i / sampled * kChunkAlign);
+        work += BlockWork(source.data() + blocks * i / sampled * kChunkAlign, 4);
     }
     work = work * blocks / sampled;
     const uint64_t perChunk = std::max<uint64_t>(1, options.minWork / kChunkAlign * kDataWork);
