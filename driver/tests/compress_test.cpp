@@ -55,17 +55,25 @@ class BandCompression : public PageRoadRoot {
         return BuffInit(p) && Drv1stBandInit(p);
     }
 
+    // The page's data decode to `want`, lines of `line` bytes with the four
+    // blank trailer lines among them.
+    void ExpectPageData(USHORT method, const std::vector<uint8_t>& want, LONG line) {
+        const LONG count = static_cast<LONG>(want.size()) / line;
+        const GdiPageDirEntry& e = pdev_->pageDir.entry[0];
+        EXPECT_EQ(e.lineCount, count);
+        EXPECT_EQ(e.bytesPerLine, line);
+        std::span<const uint8_t> data(pdev_->pjOutBuffer + kHeadArea, pdev_->cjPageData);
+        auto lines =
+            DecodePageData(method, data, static_cast<size_t>(line), static_cast<size_t>(count));
+        ASSERT_TRUE(lines);
+        EXPECT_TRUE(*lines == want);
+    }
+
     // The page's data decode to the page and four blank lines.
     void ExpectWholePage(USHORT method) {
-        const GdiPageDirEntry& e = pdev_->pageDir.entry[0];
-        EXPECT_EQ(e.lineCount, kLines + 4);
-        EXPECT_EQ(e.bytesPerLine, kLine);
-        std::span<const uint8_t> data(pdev_->pjOutBuffer + kHeadArea, pdev_->cjPageData);
-        auto lines = DecodePageData(method, data, kLine, kLines + 4);
-        ASSERT_TRUE(lines);
         std::vector<uint8_t> want = page_;
         want.resize(want.size() + 4 * kLine, 0);
-        EXPECT_TRUE(*lines == want);
+        ExpectPageData(method, want, kLine);
     }
 
     std::unique_ptr<tsengine::Device> device_;
@@ -129,12 +137,6 @@ TEST_F(BandCompression, LandscapePageComesOutTurned) {
             ASSERT_EQ(DrvxUpNextBand(p), 1);
             p->pjRotateBits = nullptr;
 
-            const GdiPageDirEntry& e = p->pageDir.entry[0];
-            EXPECT_EQ(e.lineCount, kW + 4);
-            EXPECT_EQ(e.bytesPerLine, kOutLine);
-            std::span<const uint8_t> data(p->pjOutBuffer + kHeadArea, p->cjPageData);
-            auto lines = DecodePageData(method, data, kOutLine, kW + 4);
-            ASSERT_TRUE(lines);
             std::vector<BYTE> want(static_cast<size_t>(kOutLine * (kW + 4)), 0);
             for (LONG y = 0; y < kH; ++y) {
                 for (LONG x = 0; x < kW; ++x) {
@@ -146,7 +148,7 @@ TEST_F(BandCompression, LandscapePageComesOutTurned) {
                     }
                 }
             }
-            EXPECT_TRUE(*lines == want);
+            ExpectPageData(method, want, kOutLine);
             FreeOutBuffer(p);
             p->pageDir = GdiPageDirBlock{};
         }
