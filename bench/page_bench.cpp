@@ -128,6 +128,17 @@ void LzrwEncode(benchmark::State& state, const Page* page) {
         static_cast<double>(device.pdev->cjPageData) / static_cast<double>(page->printer.size());
 }
 
+// The turn of a landscape page alone (6,600 x 5,120 into 6,600 lines of 640 bytes).
+void Turn(benchmark::State& state, const Page* page) {
+    Bytes out(page->printer.size());
+    for (auto _ : state) {
+        tsgdi::BandSurfaceTransform(out.data(), page->printer.data(), 6600, 5120);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page->printer.size()));
+}
+
 // The whole end of the page: inversion, the turn of a landscape page, the
 // page's compression and its blank trailer.
 void EndOfPage(benchmark::State& state, const Page* page, bool landscape) {
@@ -158,6 +169,7 @@ int main(int argc, char** argv) {
         repeated(benchmark::RegisterBenchmark(("zlib1/" + page.name).c_str(), Zlib1, &page));
         repeated(
             benchmark::RegisterBenchmark(("lzrw_encode/" + page.name).c_str(), LzrwEncode, &page));
+        repeated(benchmark::RegisterBenchmark(("turn/" + page.name).c_str(), Turn, &page));
         repeated(benchmark::RegisterBenchmark(("end_of_page/" + page.name).c_str(), EndOfPage,
                                               &page, false));
         repeated(benchmark::RegisterBenchmark(("end_of_page_landscape/" + page.name).c_str(),
@@ -168,18 +180,20 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\n%-10s %24s %26s %30s\n", "page", "lzrw / zlib-1 speed (>=2)",
-                "end of page / memcpy time", "landscape end / memcpy time");
+    std::printf("\n%-10s %24s %26s %30s %22s\n", "page", "lzrw / zlib-1 speed (>=2)",
+                "end of page / memcpy time", "landscape end / memcpy time", "turn / memcpy time");
     for (const Page& page : Pages()) {
         const double mem = reporter.Time("memcpy/" + page.name);
         const double zlib = reporter.Time("zlib1/" + page.name);
         const double lzrw = reporter.Time("lzrw_encode/" + page.name);
         const double eop = reporter.Time("end_of_page/" + page.name);
         const double eopl = reporter.Time("end_of_page_landscape/" + page.name);
+        const double turn = reporter.Time("turn/" + page.name);
         auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-        std::printf("%-10s %24.2f %26.2f %30.2f\n", page.name.c_str(), ratio(zlib, lzrw),
-                    ratio(eop, mem), ratio(eopl, mem));
+        std::printf("%-10s %24.2f %26.2f %30.2f %22.2f\n", page.name.c_str(), ratio(zlib, lzrw),
+                    ratio(eop, mem), ratio(eopl, mem), ratio(turn, mem));
     }
-    std::printf("(target: text page end of page within 8 times its memcpy)\n");
+    std::printf("(targets on the text page: end of page within 8 times its memcpy, a landscape "
+                "end within 12 times)\n");
     return 0;
 }

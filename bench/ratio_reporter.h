@@ -25,6 +25,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
             }
             const std::string name = aggregate ? run.run_name.function_name : run.benchmark_name();
             seconds_[name] = run.GetAdjustedRealTime();
+            cpuSeconds_[name] = run.GetAdjustedCPUTime();
             const auto it = run.counters.find("bytes_per_second");
             if (it != run.counters.end()) {
                 rates_[name] = it->second.value;
@@ -37,6 +38,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     // Time of one iteration in the run's time unit, 0 when unknown.
     double Time(const std::string& name) const { return Find(seconds_, name); }
 
+    // CPU time of one iteration in the run's time unit, 0 when unknown.
+    double CpuTime(const std::string& name) const { return Find(cpuSeconds_, name); }
+
   private:
     static double Find(const std::map<std::string, double>& m, const std::string& name) {
         const auto it = m.find(name);
@@ -44,6 +48,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     std::map<std::string, double> rates_;
     std::map<std::string, double> seconds_;
+    std::map<std::string, double> cpuSeconds_;
 };
 
 } // namespace benchpages

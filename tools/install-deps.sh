@@ -13,6 +13,7 @@ fi
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 [ -f /usr/include/png.h ] || need+=(libpng-dev)
 [ -f /usr/include/zlib.h ] || need+=(zlib1g-dev)
+[ -f /usr/include/lz4.h ] || need+=(liblz4-dev)
 [ -d /usr/include/freetype2 ] || need+=(libfreetype-dev)
 [ -d /usr/include/fontconfig ] || need+=(libfontconfig-dev)
 [ -d /usr/share/fonts/truetype/liberation2 ] || need+=(fonts-liberation2)

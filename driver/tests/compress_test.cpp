@@ -55,17 +55,25 @@ class BandCompression : public PageRoadRoot {
         return BuffInit(p) && Drv1stBandInit(p);
     }
 
+    // The page's data decode to `want`, lines of `line` bytes with the four
+    // blank trailer lines among them.
+    void ExpectPageData(USHORT method, const std::vector<uint8_t>& want, LONG line) {
+        const LONG count = static_cast<LONG>(want.size()) / line;
+        const GdiPageDirEntry& e = pdev_->pageDir.entry[0];
+        EXPECT_EQ(e.lineCount, count);
+        EXPECT_EQ(e.bytesPerLine, line);
+        std::span<const uint8_t> data(pdev_->pjOutBuffer + kHeadArea, pdev_->cjPageData);
+        auto lines =
+            DecodePageData(method, data, static_cast<size_t>(line), static_cast<size_t>(count));
+        ASSERT_TRUE(lines);
+        EXPECT_TRUE(*lines == want);
+    }
+
     // The page's data decode to the page and four blank lines.
     void ExpectWholePage(USHORT method) {
-        const GdiPageDirEntry& e = pdev_->pageDir.entry[0];
-        EXPECT_EQ(e.lineCount, kLines + 4);
-        EXPECT_EQ(e.bytesPerLine, kLine);
-        std::span<const uint8_t> data(pdev_->pjOutBuffer + kHeadArea, pdev_->cjPageData);
-        auto lines = DecodePageData(method, data, kLine, kLines + 4);
-        ASSERT_TRUE(lines);
         std::vector<uint8_t> want = page_;
         want.resize(want.size() + 4 * kLine, 0);
-        EXPECT_TRUE(*lines == want);
+        ExpectPageData(method, want, kLine);
     }
 
     std::unique_ptr<tsengine::Device> device_;
@@ -105,6 +113,48 @@ TEST_F(BandCompression, OutgrownBufferGrowsOnceAndThePageStaysWhole) {
 }
 
 // A buffer that lives in TSPVMXXX.RAW is not kept once the file is closed.
+// A landscape page is inverted, turned into a work buffer that holds
+// leftovers (nothing clears it) and compressed from there with its trailer:
+// the page data decode to the turned page, by either turn and method.
+TEST_F(BandCompression, LandscapePageComesOutTurned) {
+    constexpr LONG kW = kLine * 8, kH = kLines; // drawn: rows of kLine bytes
+    constexpr LONG kOutLine = kH / 8;
+    auto bit = [](const std::vector<BYTE>& b, LONG stride, LONG x, LONG y) {
+        return (b[static_cast<size_t>(y * stride + x / 8)] >> (7 - x % 8)) & 1;
+    };
+    for (USHORT method : {USHORT{2}, USHORT{3}}) {
+        for (BOOL turn270 : {FALSE, TRUE}) {
+            SCOPED_TRACE(testing::Message() << "method " << method << " 270 " << turn270);
+            bits_ = page_;
+            std::vector<BYTE> work(bits_.size(), 0xA5);
+            ASSERT_TRUE(Prepare(method));
+            PDEV* p = pdev_;
+            p->dmPrivate.bLsOrientation = 1;
+            p->iLayout = 0x81;
+            p->bRotate270 = turn270;
+            p->pjRotateBits = work.data();
+            ASSERT_TRUE(Drv1stBandInit(p));
+            ASSERT_EQ(DrvxUpNextBand(p), 1);
+            p->pjRotateBits = nullptr;
+
+            std::vector<BYTE> want(static_cast<size_t>(kOutLine * (kW + 4)), 0);
+            for (LONG y = 0; y < kH; ++y) {
+                for (LONG x = 0; x < kW; ++x) {
+                    if (bit(page_, kLine, x, y) == 0) { // black as drawn
+                        const LONG row = turn270 ? x : kW - 1 - x;
+                        const LONG column = turn270 ? kH - 1 - y : y;
+                        want[static_cast<size_t>(row * kOutLine + column / 8)] |=
+                            static_cast<BYTE>(0x80 >> (column % 8));
+                    }
+                }
+            }
+            ExpectPageData(method, want, kOutLine);
+            FreeOutBuffer(p);
+            p->pageDir = GdiPageDirBlock{};
+        }
+    }
+}
+
 TEST_F(BandCompression, BufferInTheFileIsReplacedWhenTheFileCloses) {
     tsengine::SetAllocFailure([](ULONG size, ULONG) { return size >= 0x80000; });
     ASSERT_TRUE(BuffInit(pdev_));

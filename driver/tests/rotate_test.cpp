@@ -27,22 +27,27 @@ TEST(PageInversion, EveryWordIsFlipped) {
 }
 
 // Both rotations against the pixel rule, on bitmaps with white blocks,
-// several strips and several byte columns.
+// several strips and several byte columns, whole and partial 64 x 64 blocks
+// and more than one tile; the destination is not cleared first.
 TEST(PageRotation, FollowsThePixelRule) {
     struct Size {
         LONG w, h;
-    } sizes[] = {{8, 8}, {16, 8}, {8, 24}, {40, 16}, {64, 32}};
+    } sizes[] = {{8, 8},   {16, 8},   {8, 24},   {40, 16},   {64, 32},
+                 {64, 64}, {136, 72}, {72, 200}, {1040, 80}, {88, 1096}};
     std::mt19937 rng(7);
     for (const Size& s : sizes) {
         for (bool r270 : {false, true}) {
             SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << (r270 ? " 270" : " 90"));
             std::vector<BYTE> src(static_cast<size_t>(s.w / 8 * s.h));
+            const size_t stride = static_cast<size_t>(s.w / 8);
             for (size_t i = 0; i < src.size(); ++i) {
-                // Every third byte white, so that skipped blocks occur.
-                src[i] = i % 3 == 0 ? 0 : static_cast<BYTE>(rng());
+                // Every third byte white, and the first 64 x 64 block wholly
+                // white, so that white blocks of both kinds occur.
+                const bool corner = i / stride < 64 && i % stride < 8;
+                src[i] = i % 3 == 0 || corner ? 0 : static_cast<BYTE>(rng());
             }
             const std::vector<BYTE> before = src;
-            std::vector<BYTE> dst(src.size(), 0);
+            std::vector<BYTE> dst(src.size(), 0xA5);
             if (r270) {
                 BandSurfaceTransform270(dst.data(), src.data(), s.w, s.h, 0);
             } else {
@@ -79,9 +84,9 @@ TEST(PageRotation, CornerPixel) {
 
 TEST(PageRotation, OffsetMovesTheDestination) {
     std::vector<BYTE> src(8, 0xFF);
-    std::vector<BYTE> dst(12, 0);
+    std::vector<BYTE> dst(12, 0x5A);
     BandSurfaceTransform270(dst.data(), src.data(), 8, 8, 4);
-    EXPECT_EQ(std::vector<BYTE>(dst.begin(), dst.begin() + 4), std::vector<BYTE>(4, 0));
+    EXPECT_EQ(std::vector<BYTE>(dst.begin(), dst.begin() + 4), std::vector<BYTE>(4, 0x5A));
     EXPECT_EQ(std::vector<BYTE>(dst.begin() + 4, dst.end()), std::vector<BYTE>(8, 0xFF));
 }
 

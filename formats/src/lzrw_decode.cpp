@@ -191,6 +191,42 @@ class Avx2Moves {
 };
 #endif
 
+// The items of a group that goes on with a run of one byte value: 16 copies
+// of kMaxMatch bytes from kMaxMatch back, as the compressor writes a long run.
+constexpr std::array<uint8_t, 2 * kGroupItems> kRunItems = [] {
+    std::array<uint8_t, 2 * kGroupItems> items{};
+    for (size_t i = 0; i < kGroupItems; ++i) {
+        items[2 * i] = static_cast<uint8_t>(kMaxMatch << 2 | kMaxMatch >> 8);
+        items[2 * i + 1] = static_cast<uint8_t>(kMaxMatch & 0xFF);
+    }
+    return items;
+}();
+
+// When the group at `in` is kRunItems under control word 0xFFFF and the
+// kMaxMatch bytes before `out` are one byte value, writes the group's output
+// (that value throughout) and answers true; else writes nothing. The 64 bytes
+// before `out` must be readable.
+[[gnu::always_inline]] inline bool RunGroup(const uint8_t* in, uint8_t* out) {
+    if (std::memcmp(in + 2, kRunItems.data(), kRunItems.size()) != 0) {
+        return false;
+    }
+    const uint8_t value = out[-1];
+    uint64_t words[8];
+    std::memcpy(words, out - 64, 64);
+    const uint64_t every = value * 0x0101010101010101ull;
+    // The kMaxMatch bytes before out: all of the 64 loaded but the first.
+    const uint64_t first = std::endian::native == std::endian::little ? 0xFF : uint64_t{0xFF} << 56;
+    uint64_t diff = (words[0] ^ every) & ~first;
+    for (size_t i = 1; i < 8; ++i) {
+        diff |= words[i] ^ every;
+    }
+    if (diff != 0) {
+        return false;
+    }
+    std::memset(out, value, kGroupItems * kMaxMatch);
+    return true;
+}
+
 // Decodes whole groups from `in` while a whole group's input lies before
 // inStop and its output room before outStop. The output before `out` holds
 // at least kWindowSize bytes, so every copy reads inside it.
@@ -200,6 +236,11 @@ template <class Moves>
     Moves moves;
     while (in < inStop && out < outStop) {
         const uint32_t control = uint32_t{in[0]} | uint32_t{in[1]} << 8;
+        if (control == 0xFFFF && RunGroup(in, out)) [[unlikely]] {
+            in += 2 + 2 * kGroupItems;
+            out += kGroupItems * kMaxMatch;
+            continue;
+        }
         const uint8_t* const items = in + 2;
         // Copies one by one, each after the literals before it. The copy
         // that is item k, the j-th of its group, lies at items + k + j.

@@ -204,6 +204,40 @@ Bytes Mixed(size_t items, uint32_t seed) {
     return b.Finish();
 }
 
+// Whole groups of kMaxMatch copies from kMaxMatch back, as the compressor
+// writes a long run: after a run of one value, after a run broken by one
+// byte just inside or just outside the copies' reach, and after a period
+// of varied bytes; the groups begin on and off a group boundary.
+TEST(LzrwDecodeFast, GroupsOfRunCopies) {
+    const struct {
+        const char* name;
+        size_t before; // items in front of the run groups, after the prefix
+        int broken;    // position back from the run's start of a different byte; 0 none
+        bool varied;   // the period is varied bytes, not a run
+    } cases[] = {
+        {"a run, on a group boundary", 0, 0, false},
+        {"a run, off a group boundary", 5, 0, false},
+        {"a run broken inside the reach", 0, 63, false},
+        {"a run broken just outside the reach", 0, 64, false},
+        {"a varied period", 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        StreamBuilder b;
+        Prefix(b, 1100 + c.before, 9);
+        std::mt19937 rng(3);
+        for (int i = 64; i >= 1; --i) {
+            const uint8_t v = c.varied ? static_cast<uint8_t>(rng()) : 0x5A;
+            b.Literal(i == c.broken ? 0x11 : v);
+        }
+        for (int k = 0; k < 40; ++k) {
+            b.Copy(lzrw::kMaxMatch, lzrw::kMaxMatch);
+        }
+        const Bytes in = b.Finish();
+        const size_t size = DecodedSize(in);
+        ExpectSame(Decode(in, size), ReferenceDecode(in, size), c.name);
+    }
+}
+
 TEST(LzrwDecodeFast, CallsOfEverySizeEqualOneCall) {
     for (uint32_t seed : {1u, 2u, 3u}) {
         const Bytes in = Mixed(3000, seed);

@@ -172,7 +172,9 @@ BOOL TurnPage(PDEV* pdev) {
         pdev->ulFlags |= PDEV_ABORT;
         return FALSE;
     }
-    std::memset(work, 0, pdev->cjPageBits);
+    // The turn writes every byte of the work buffer, so it needs no clearing;
+    // the page goes back into the page bitmap, where the overlay, the frame
+    // and the N-up sheet draw on it.
     if (pdev->bRotate270) {
         BandSurfaceTransform270(work, pdev->pjPageBits, pdev->cxBandSurface, pdev->cyBandSurface,
                                 0);

@@ -51,8 +51,8 @@ ULONG PageDirSlot(const PDEV* pdev, bool oneUp);
 // XORs cDwords 32-bit words with 0xFFFFFFFF.
 void ReverseIt(BYTE* p, ULONG cDwords);
 // Rotations of a W x H 1-bit bitmap (W and H multiples of 8, source rows of
-// W / 8 bytes) into dst, which the caller has cleared; the source is left as
-// it was. BandSurfaceTransform: pixel (x, y) goes to row W-1-x, column y.
+// W / 8 bytes) into dst, every byte of which they write (no clear needed);
+// the source is left as it was. BandSurfaceTransform: pixel (x, y) goes to row W-1-x, column y.
 // BandSurfaceTransform270: pixel (x, y) goes to row x, column H-1-y, the
 // destination starting at byte offset.
 void BandSurfaceTransform(BYTE* dst, const BYTE* src, LONG W, LONG H);

@@ -1,38 +1,13 @@
 // Inversion and the two 90-degree rotations of the page bitmap.
 #include "page_road.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace tsgdi {
-
-namespace {
-
-// Transposes an 8 x 8 bit block: byte r of x (from the most significant) is
-// row r with its leftmost pixel in bit 7; afterwards byte c is column c with
-// row 0 in bit 7.
-uint64_t Transpose8(uint64_t x) {
-    uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
-    x = x ^ t ^ (t << 7);
-    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
-    x = x ^ t ^ (t << 14);
-    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
-    x = x ^ t ^ (t << 28);
-    return x;
-}
-
-// Rows y..y+7 of byte column bx, row 0 in the most significant byte (or in
-// the least when reversed).
-uint64_t GatherBlock(const BYTE* src, size_t stride, bool reversed) {
-    uint64_t x = 0;
-    for (int j = 0; j < 8; ++j) {
-        uint64_t b = src[static_cast<size_t>(j) * stride];
-        x |= b << (reversed ? 8 * j : 56 - 8 * j);
-    }
-    return x;
-}
-
-} // namespace
 
 void ReverseIt(BYTE* p, ULONG cDwords) {
     // Whole blocks of four vector words a step (the compiler's vector type,
@@ -62,42 +37,141 @@ void ReverseIt(BYTE* p, ULONG cDwords) {
 
 namespace {
 
-// Visits the non-white 8 x 8 blocks of a W x H source, strip by strip: eight
-// rows are read eight bytes at a time, so white runs are skipped in wide steps.
-// visit(k, bx, block) gets the strip, the byte column and the rows of the
-// block (row 0 in the most significant byte, or in the least when reversed).
-template <typename Visit>
-void ForEachBlock(const BYTE* src, LONG W, LONG H, bool reversed, Visit visit) {
-    const size_t stride = static_cast<size_t>(W) / 8;
-    const size_t strips = static_cast<size_t>(H) / 8;
-    for (size_t k = 0; k < strips; ++k) {
-        const BYTE* strip = src + k * 8 * stride;
-        size_t bx = 0;
-        for (; bx + 8 <= stride; bx += 8) {
-            uint64_t rows[8];
-            uint64_t any = 0;
-            for (int j = 0; j < 8; ++j) {
-                std::memcpy(&rows[j], strip + j * stride + bx, 8);
-                any |= rows[j];
-            }
-            if (any == 0) {
-                continue; // white after inversion; the destination is clear
-            }
-            for (size_t c = 0; c < 8; ++c) {
-                uint64_t x = 0;
-                for (int j = 0; j < 8; ++j) {
-                    const uint64_t b = (rows[j] >> (8 * c)) & 0xFF; // byte bx + c of row j
-                    x |= b << (reversed ? 8 * j : 56 - 8 * j);
-                }
-                if (x != 0) {
-                    visit(k, bx + c, x);
-                }
-            }
+uint64_t LoadBig(const BYTE* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+}
+
+void StoreBig(BYTE* p, uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) {
+        v = __builtin_bswap64(v);
+    }
+    std::memcpy(p, &v, 8);
+}
+
+// Transposes the 64 x 64 bit matrix in place, four words a step: afterwards
+// bit 63 - r of word c is what bit 63 - c of word r was. Each stage swaps
+// the j x j quadrants of the 2j x 2j blocks: words k and k + j exchange the
+// bits under the stage's mask.
+using Quad = uint64_t __attribute__((vector_size(32)));
+
+template <size_t J> [[gnu::always_inline]] inline void SwapWords(Quad& x, Quad& y, uint64_t m) {
+    const Quad t = (x ^ (y >> J)) & m;
+    x ^= t;
+    y ^= t << J;
+}
+
+// The stages whose partners lie within a quad: lanes 0, 1 pair with 2, 3
+// (j = 2) or lanes 0, 2 with 1, 3 (j = 1).
+template <size_t J> [[gnu::always_inline]] inline void SwapLanes(Quad& v, uint64_t m) {
+    Quad p;
+    if constexpr (J == 2) {
+        p = __builtin_shufflevector(v, v, 2, 3, 0, 1);
+    } else {
+        p = __builtin_shufflevector(v, v, 1, 0, 3, 2);
+    }
+    const Quad low = (v ^ (p >> J)) & m;
+    const Quad high = ((p ^ (v >> J)) & m) << J;
+    if constexpr (J == 2) {
+        v ^= __builtin_shufflevector(low, high, 0, 1, 6, 7);
+    } else {
+        v ^= __builtin_shufflevector(low, high, 0, 5, 2, 7);
+    }
+}
+
+__attribute__((target_clones("avx2", "default"))) void Transpose64(uint64_t* a) {
+    Quad v[16];
+    std::memcpy(v, a, sizeof v);
+    for (size_t i = 0; i < 8; ++i) {
+        SwapWords<32>(v[i], v[i + 8], 0x00000000FFFFFFFFull);
+    }
+    for (size_t i = 0; i < 16; i += 8) {
+        for (size_t k = i; k < i + 4; ++k) {
+            SwapWords<16>(v[k], v[k + 4], 0x0000FFFF0000FFFFull);
         }
-        for (; bx < stride; ++bx) {
-            uint64_t x = GatherBlock(strip + bx, stride, reversed);
-            if (x != 0) {
-                visit(k, bx, x);
+    }
+    for (size_t i = 0; i < 16; i += 4) {
+        SwapWords<8>(v[i], v[i + 2], 0x00FF00FF00FF00FFull);
+        SwapWords<8>(v[i + 1], v[i + 3], 0x00FF00FF00FF00FFull);
+    }
+    for (size_t i = 0; i < 16; i += 2) {
+        SwapWords<4>(v[i], v[i + 1], 0x0F0F0F0F0F0F0F0Full);
+    }
+    for (Quad& q : v) {
+        SwapLanes<2>(q, 0x3333333333333333ull);
+        SwapLanes<1>(q, 0x5555555555555555ull);
+    }
+    std::memcpy(a, v, sizeof v);
+}
+
+// Blocks of 64 columns a tile holds at most: a tile of a Letter or Legal
+// page at 600 dpi is the whole width of a strip, about 52 KB, which stays in
+// the second-level cache while its blocks are turned.
+constexpr size_t kTileGroups = 128;
+
+// Turns a W x H source into dst (rows of H / 8 bytes) a tile at a time: up
+// to 64 source rows and kTileGroups blocks of 64 columns are read into
+// blocks of 64 x 64 pixels, each block is transposed, and every destination
+// byte is written, whole 64-bit words where the strip is full. `reversed`
+// picks the 270-degree turn: the strip's rows are taken last first, and
+// source column x becomes destination row x instead of W-1-x.
+void Turn(BYTE* dst, const BYTE* src, size_t W, size_t H, bool reversed) {
+    const size_t srcStride = W / 8;
+    const size_t dstStride = H / 8;
+    const size_t groups = (srcStride + 7) / 8;
+    // Word r of block b: the 8 bytes from byte column 8 (g0 + b) of row r.
+    std::vector<uint64_t> tile(std::min(groups, kTileGroups) * 64);
+    for (size_t y0 = 0; y0 < H; y0 += 64) {
+        const size_t rows = std::min<size_t>(64, H - y0);
+        // Word c of a transposed block holds source column 64 g + c: for the
+        // 90-degree turn its rows from the top in its first rows / 8 bytes,
+        // for 270 bottom first in its last ones.
+        const size_t skip = reversed ? 8 - rows / 8 : 0;
+        const size_t column = reversed ? dstStride - (y0 + rows) / 8 : y0 / 8;
+        for (size_t g0 = 0; g0 < groups; g0 += kTileGroups) {
+            const size_t blocks = std::min(kTileGroups, groups - g0);
+            for (size_t row = 0; row < 64; ++row) {
+                const size_t r = reversed ? 63 - row : row;
+                const BYTE* line = src + (y0 + row) * srcStride;
+                for (size_t b = 0; b < blocks; ++b) {
+                    const size_t at = 8 * (g0 + b);
+                    uint64_t v = 0;
+                    if (row >= rows) {
+                        // below the page: white
+                    } else if (at + 8 <= srcStride) {
+                        v = LoadBig(line + at);
+                    } else {
+                        for (size_t i = at; i < srcStride; ++i) {
+                            v |= uint64_t{line[i]} << (56 - 8 * (i - at));
+                        }
+                    }
+                    tile[b * 64 + r] = v;
+                }
+            }
+            for (size_t b = 0; b < blocks; ++b) {
+                uint64_t* a = tile.data() + b * 64;
+                uint64_t any = 0;
+                for (size_t r = 0; r < 64; ++r) {
+                    any |= a[r];
+                }
+                if (any != 0) {
+                    Transpose64(a);
+                }
+                const size_t g = g0 + b;
+                const size_t columns = 8 * std::min<size_t>(8, srcStride - 8 * g);
+                for (size_t c = 0; c < columns; ++c) {
+                    const size_t x = 64 * g + c;
+                    BYTE* out = dst + (reversed ? x : W - 1 - x) * dstStride + column;
+                    const uint64_t v = any != 0 ? a[c] : 0;
+                    if (rows == 64) {
+                        StoreBig(out, v);
+                    } else {
+                        for (size_t i = 0; i < rows / 8; ++i) {
+                            out[i] = static_cast<BYTE>(v >> (56 - 8 * (skip + i)));
+                        }
+                    }
+                }
             }
         }
     }
@@ -106,28 +180,11 @@ void ForEachBlock(const BYTE* src, LONG W, LONG H, bool reversed, Visit visit) {
 } // namespace
 
 void BandSurfaceTransform(BYTE* dst, const BYTE* src, LONG W, LONG H) {
-    const size_t dstStride = static_cast<size_t>(H) / 8;
-    ForEachBlock(src, W, H, false, [&](size_t k, size_t bx, uint64_t x) {
-        x = Transpose8(x);
-        // Column i of the block (x = 8 bx + i) becomes row W-1-x.
-        BYTE* out = dst + (static_cast<size_t>(W) - 1 - 8 * bx) * dstStride + k;
-        for (size_t i = 0; i < 8; ++i) {
-            *(out - i * dstStride) = static_cast<BYTE>(x >> (56 - 8 * i));
-        }
-    });
+    Turn(dst, src, static_cast<size_t>(W), static_cast<size_t>(H), false);
 }
 
 void BandSurfaceTransform270(BYTE* dst, const BYTE* src, LONG W, LONG H, ULONG offset) {
-    const size_t dstStride = static_cast<size_t>(H) / 8;
-    BYTE* base = dst + offset;
-    // Rows gathered last first: the strip's first row lands in bit 0.
-    ForEachBlock(src, W, H, true, [&](size_t k, size_t bx, uint64_t x) {
-        x = Transpose8(x);
-        BYTE* out = base + 8 * bx * dstStride + (dstStride - 1 - k);
-        for (size_t i = 0; i < 8; ++i) {
-            out[i * dstStride] = static_cast<BYTE>(x >> (56 - 8 * i));
-        }
-    });
+    Turn(dst + offset, src, static_cast<size_t>(W), static_cast<size_t>(H), true);
 }
 
 } // namespace tsgdi

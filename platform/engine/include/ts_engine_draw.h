@@ -9,6 +9,7 @@
 
 #include "winddi.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -132,6 +133,9 @@ struct DrawCall {
 };
 std::vector<DrawCall> DrawCalls();
 void ClearDrawCalls();
+// CPU time of the calling threads spent in EngBitBlt and EngPaint so far, in
+// nanoseconds: what a page costs in the engine's own drawing.
+uint64_t BlitCpuNanoseconds();
 
 // The engine's rule for a device colour on a 1-bit surface: white when its
 // weighted level (red 5, green 9, blue 2, over 16) is at least 128.

@@ -1,11 +1,16 @@
 // The engine's own drawing on 1-bit surfaces: EngBitBlt, EngPaint and
-// EngEraseSurface, pixel by pixel, with the record of their calls. Nothing here
-// calls back into a driver.
+// EngEraseSurface, with the record of their calls. Blits without a mask, from
+// a brush or a 1-bit source, go a row at a time; the rest pixel by pixel.
+// Nothing here calls back into a driver.
 #include "engine_objects.h"
 #include "pixel_access.h"
+#include "row_blt.h"
 #include "ts_engine_draw.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -21,6 +26,26 @@ void Record(const tsengine::DrawCall& call) {
     std::lock_guard lock(callsMutex);
     Calls().push_back(call);
 }
+
+std::atomic<uint64_t> blitNanoseconds{0};
+
+uint64_t ThreadCpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(t.tv_nsec);
+}
+
+// Adds the thread's CPU time while it lives to the engine's drawing time.
+class BlitTimer {
+  public:
+    BlitTimer() : start_(ThreadCpuNow()) {}
+    ~BlitTimer() { blitNanoseconds.fetch_add(ThreadCpuNow() - start_, std::memory_order_relaxed); }
+    BlitTimer(const BlitTimer&) = delete;
+    BlitTimer& operator=(const BlitTimer&) = delete;
+
+  private:
+    uint64_t start_;
+};
 
 bool UsesSource(BYTE rop3) {
     return (((rop3 >> 2) ^ rop3) & 0x33) != 0;
@@ -115,7 +140,25 @@ BOOL Blt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATE
         psoSrc = &sourceCopy;
     }
 
-    for (RECTL clip : tsengine::ClipRegion(pco, psoTrg->sizlBitmap)) {
+    const std::vector<RECTL> clips = tsengine::ClipRegion(pco, psoTrg->sizlBitmap);
+    if (!masked) {
+        const tsengine::detail::RowBlt rows{psoTrg,
+                                            UsesSource(fore) ? psoSrc : nullptr,
+                                            pxlo,
+                                            pptlSrc != nullptr ? *pptlSrc : POINTL{0, 0},
+                                            rcl,
+                                            fore,
+                                            UsesPattern(fore),
+                                            pattern.solid,
+                                            pattern.white,
+                                            pattern.pattern,
+                                            pattern.xlate,
+                                            pattern.origin};
+        if (tsengine::detail::BlitRows(rows, clips)) {
+            return TRUE;
+        }
+    }
+    for (RECTL clip : clips) {
         RECTL r{std::max(clip.left, rcl.left), std::max(clip.top, rcl.top),
                 std::min(clip.right, rcl.right), std::min(clip.bottom, rcl.bottom)};
         for (LONG y = r.top; y < r.bottom; ++y) {
@@ -163,6 +206,7 @@ constexpr BYTE kRop3OfMix[17] = {0xFF, 0x00, 0x05, 0x0A, 0x0F, 0x50, 0x55, 0x5A,
 extern "C" BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
                                    XLATEOBJ* pxlo, RECTL* prclTrg, POINTL* pptlSrc,
                                    POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
+    const BlitTimer timer;
     Record({tsengine::DrawCall::BitBlt, rop4, 0, 0, psoSrc != nullptr, pbo != nullptr,
             prclTrg ? *prclTrg : RECTL{}});
     if (prclTrg == nullptr) {
@@ -174,6 +218,7 @@ extern "C" BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* ps
 
 extern "C" BOOL APIENTRY EngPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
                                   MIX mix) {
+    const BlitTimer timer;
     RECTL bounds = pco != nullptr   ? pco->rclBounds
                    : pso != nullptr ? RECTL{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy}
                                     : RECTL{};
@@ -216,6 +261,10 @@ void ClearDrawCalls() {
 
 void RecordDrawCall(const DrawCall& call) {
     Record(call);
+}
+
+uint64_t BlitCpuNanoseconds() {
+    return blitNanoseconds.load(std::memory_order_relaxed);
 }
 
 } // namespace tsengine

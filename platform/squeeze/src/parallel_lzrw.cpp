@@ -6,6 +6,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <atomic>
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -20,10 +22,14 @@ using lzrw::kMaxOffset;
 // byte value from the start of the input is cut into copies in the same
 // phase by every chunk's parse (its copies are kMaxMatch long).
 constexpr size_t kChunkAlign = lzrw::kMaxMatch * 64;
+// Relative compression work of a block that is one run and of any other
+// block, as the compressor's throughput on the two differs.
+constexpr uint64_t kRunWork = 1;
+constexpr uint64_t kDataWork = 24;
 // Output room of one step of a parse: small where items are looked up,
 // larger in the middle of a chunk.
 constexpr size_t kMinStepRoom = 256;
-constexpr size_t kNearStepRoom = 1024;
+constexpr size_t kNearStepRoom = 4096;
 constexpr size_t kFarStepRoom = 8 * 1024;
 // How far a parse goes between two looks for the next chunk's parse.
 constexpr size_t kMeetStep = 4096;
@@ -165,7 +171,9 @@ struct Chunk {
     ChunkStream own;
     size_t pos = 0;      // source position of the next item
     PositionBits starts; // item starts near both ends of the chunk
-    size_t settled = 0;  // after the first round: below this the bitmap stays as it is
+    // Below this the item starts of the chunk's first margin are recorded for
+    // good; 0 until then (and for good when the parse failed before).
+    std::atomic<size_t> settled{0};
 
     // Meeting the next chunk's parse.
     size_t scan = 0;     // positions below were compared
@@ -228,7 +236,9 @@ void Advance(Chunk& c, std::span<const uint8_t> source, size_t target, size_t ma
     }
 }
 
-void StartChunk(Chunk& c, std::span<const uint8_t> source) {
+// Parses the chunk; `early(settled)` is told, once the first margin of it is
+// parsed, below which position its item starts are recorded for good.
+template <typename Early> void StartChunk(Chunk& c, std::span<const uint8_t> source, Early early) {
     c.state = std::make_unique<lzrw::CompressState>();
     lzrw::ResetCompressor(*c.state);
     c.own.capacity = lzrw::CompressBound(c.limit - c.begin) + kFarStepRoom + 2 * lzrw::kGroupRoom;
@@ -237,17 +247,21 @@ void StartChunk(Chunk& c, std::span<const uint8_t> source) {
     c.starts.Init(c.begin, c.limit);
     c.pos = c.begin;
     Advance(c, source, c.begin + c.margin, kNearStepRoom);
+    early(c.failed ? 0 : std::min(c.pos, c.limit));
     Advance(c, source, c.end, kFarStepRoom);
-    c.settled = std::min(c.pos, c.limit);
 }
 
 // Looks for the first position q at or past next.begin + kMaxOffset where
 // both parses begin an item and their item starts in [q - kMaxOffset, q) are
-// the same; parses a step further while there is room to look.
-void MeetNext(Chunk& c, const Chunk& next, std::span<const uint8_t> source) {
+// the same; parses a step further while there is room to look. The next
+// chunk's item starts are read below `settled` only.
+void MeetNext(Chunk& c, const Chunk& next, std::span<const uint8_t> source, size_t settled) {
+    if (settled <= next.begin) {
+        return; // the next parse failed before it recorded its start
+    }
     // Only whole words below what the next chunk had settled are read: it
     // goes on writing past that meanwhile.
-    const size_t readable = std::min(next.settled, next.limit) & ~size_t{63};
+    const size_t readable = std::min(settled, next.limit) & ~size_t{63};
     const size_t stop = std::min(c.limit, readable);
     c.scan = next.begin;
     c.lastDiff = next.begin - 1;
@@ -391,17 +405,13 @@ void Frame(Chunk& c, uint8_t* dst, size_t totalItems, std::vector<uint32_t>& gro
     }
 }
 
-template <typename Task>
-bool RunAll(WorkerPool& pool, std::vector<Chunk>& chunks, size_t count, Task task) {
-    pool.Run(count, [&](size_t k) {
-        try {
-            task(k);
-        } catch (...) {
-            chunks[k].failed = true;
-        }
-    });
-    return std::none_of(chunks.begin(), chunks.begin() + static_cast<ptrdiff_t>(count),
-                        [](const Chunk& c) { return c.failed; });
+// Runs `step` and marks the chunk failed when it throws.
+template <typename Step> void Guarded(Chunk& c, Step step) {
+    try {
+        step();
+    } catch (...) {
+        c.failed = true;
+    }
 }
 
 } // namespace
@@ -410,25 +420,60 @@ size_t MinChunkLength(const ParallelOptions& options) {
     return std::max({options.minChunk, options.margin + kChunkAlign, 2 * kChunkAlign});
 }
 
-std::vector<size_t> ChunkBegins(std::span<const uint8_t> source, size_t count, size_t minLength) {
-    // A block whose samples are all one byte value is likely a run, which the
-    // compressor takes in long copies at a fraction of the cost.
-    constexpr size_t kSamples = 16;
-    constexpr uint32_t kRunWeight = 1, kDataWeight = 16;
-    const size_t n = source.size();
-    const size_t blocks = n / kChunkAlign;
+namespace {
+
+// The compression work of the block of kChunkAlign bytes at `block`: a block
+// whose samples are all one byte value is likely a run, which the compressor
+// takes in long copies at a small fraction of the cost of other data.
+uint64_t BlockWork(const uint8_t* block, size_t samples = 16) {
+    const uint64_t pattern = block[0] * 0x0101010101010101ull;
+    uint64_t diff = 0;
+    for (size_t i = 0; i < samples; ++i) {
+        uint64_t word;
+        std::memcpy(&word, block + i * (kChunkAlign / samples), sizeof word);
+        diff |= word ^ pattern;
+    }
+    return diff == 0 ? kRunWork : kDataWork;
+}
+
+// Prefix sums of the work of the source's blocks: cost[b] is the work of the
+// blocks before b.
+std::vector<uint64_t> BlockCosts(std::span<const uint8_t> source) {
+    const size_t blocks = source.size() / kChunkAlign;
     std::vector<uint64_t> cost(blocks + 1, 0);
     for (size_t b = 0; b < blocks; ++b) {
-        const uint8_t* block = source.data() + b * kChunkAlign;
-        const uint64_t pattern = block[0] * 0x0101010101010101ull;
-        uint64_t diff = 0;
-        for (size_t i = 0; i < kSamples; ++i) {
-            uint64_t word;
-            std::memcpy(&word, block + i * (kChunkAlign / kSamples), sizeof word);
-            diff |= word ^ pattern;
-        }
-        cost[b + 1] = cost[b] + (diff == 0 ? kRunWeight : kDataWeight);
+        cost[b + 1] = cost[b] + BlockWork(source.data() + b * kChunkAlign);
     }
+    return cost;
+}
+
+} // namespace
+
+size_t ChunkCount(std::span<const uint8_t> source, const ParallelOptions& options,
+                  size_t participants) {
+    const size_t n = source.size();
+    if (n < options.minInput || n < 2 * kChunkAlign) {
+        return 1;
+    }
+    // The page's work from some of its blocks spread over it: cheap
+    // beside even a blank page's compression.
+    constexpr uint64_t kSampleBlocks = 64;
+    const uint64_t blocks = n / kChunkAlign;
+    const uint64_t sampled = std::min(blocks, kSampleBlocks);
+    uint64_t work = 0;
+    for (uint64_t i = 0; i < sampled; ++i) {
+        work += BlockWork(source.data() + blocks * i / sampled * kChunkAlign, 4);
+    }
+    work = work * blocks / sampled;
+    const uint64_t perChunk = std::max<uint64_t>(1, options.minWork / kChunkAlign * kDataWork);
+    const size_t byWork = static_cast<size_t>(work / perChunk);
+    return std::max<size_t>(
+        1, std::min({options.maxChunks, participants, n / MinChunkLength(options), byWork}));
+}
+
+std::vector<size_t> ChunkBegins(std::span<const uint8_t> source, size_t count, size_t minLength) {
+    const std::vector<uint64_t> cost = BlockCosts(source);
+    const size_t blocks = cost.size() - 1;
     std::vector<size_t> begins(count, 0);
     const size_t minBlocks = std::max<size_t>(1, (minLength + kChunkAlign - 1) / kChunkAlign);
     size_t block = 0;
@@ -454,8 +499,7 @@ std::optional<FramedStream> CompressParallel(std::span<const uint8_t> source,
         lzrw::CompressBound(n) > std::numeric_limits<uint32_t>::max()) {
         return std::nullopt;
     }
-    const size_t count =
-        std::min({options.maxChunks, pool->Helpers() + 1, n / MinChunkLength(options)});
+    const size_t count = ChunkCount(source, options, pool->Helpers() + 1);
     if (count < 2) {
         return std::nullopt;
     }
@@ -475,23 +519,45 @@ std::optional<FramedStream> CompressParallel(std::span<const uint8_t> source,
             c.limit = std::min(n, c.end + margin);
         }
 
-        if (!RunAll(*pool, chunks, count, [&](size_t k) { StartChunk(chunks[k], source); }) ||
-            !RunAll(*pool, chunks, count - 1,
-                    [&](size_t k) { MeetNext(chunks[k], chunks[k + 1], source); })) {
+        // Two rounds, in which no task waits for another, so that the caller
+        // takes over the chunks of helpers that are slow to come. First each
+        // chunk is parsed and meets the next one's parse when that has begun;
+        // meetings left over follow here. Then, with every part's place in
+        // the stream known, each chunk frames its part.
+        pool->Run(count, [&](size_t k) {
+            Chunk& c = chunks[k];
+            Guarded(c, [&] {
+                StartChunk(c, source, [&](size_t settled) {
+                    c.settled.store(settled, std::memory_order_release);
+                });
+                if (k + 1 == count) {
+                    c.to = c.own.Locate(n);
+                }
+            });
+            if (k + 1 < count && !c.failed) {
+                const size_t settled = chunks[k + 1].settled.load(std::memory_order_acquire);
+                if (settled != 0) {
+                    Guarded(c, [&] { MeetNext(c, chunks[k + 1], source, settled); });
+                }
+            }
+        });
+        if (std::any_of(chunks.begin(), chunks.end(), [](const Chunk& c) { return c.failed; })) {
             return std::nullopt;
+        }
+        for (size_t k = 0; k + 1 < count; ++k) {
+            if (!chunks[k].met) {
+                MeetNext(chunks[k], chunks[k + 1], source, chunks[k + 1].settled.load());
+            }
         }
 
         // Each chunk gives the items from where the one before met it.
         size_t items = 0, bytes = 0;
         for (size_t k = 0; k < count; ++k) {
             Chunk& c = chunks[k];
-            if (k + 1 < count && !c.met) {
+            if (c.failed || (k + 1 < count && !c.met)) {
                 return std::nullopt;
             }
             const size_t from = k == 0 ? 0 : chunks[k - 1].meet;
-            if (k + 1 == count) {
-                c.to = c.own.Locate(n);
-            }
             c.from = c.own.Locate(from);
             // The window before the next meeting must lie in this chunk's part.
             if (!c.from.found || !c.to.found ||
@@ -518,8 +584,10 @@ std::optional<FramedStream> CompressParallel(std::span<const uint8_t> source,
             result.bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
             dst = result.bytes.get();
         }
-        if (!RunAll(*pool, chunks, count,
-                    [&](size_t k) { Frame(chunks[k], dst, items, result.groupStart); })) {
+        pool->Run(count, [&](size_t k) {
+            Guarded(chunks[k], [&] { Frame(chunks[k], dst, items, result.groupStart); });
+        });
+        if (std::any_of(chunks.begin(), chunks.end(), [](const Chunk& c) { return c.failed; })) {
             return std::nullopt;
         }
 

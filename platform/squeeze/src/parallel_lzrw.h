@@ -27,7 +27,11 @@ struct ParallelOptions {
     size_t maxChunks = 12;        // chunks (and threads) at most
     size_t minInput = 256 * 1024; // smaller inputs are left to the sequential compressor
     size_t minChunk = 128 * 1024; // no chunk shorter than this
-    size_t margin = 64 * 1024;    // how far a parse may run past its chunk to meet the next
+    size_t margin = 16 * 1024;    // how far a parse may run past its chunk to meet the next
+    // Compression work of this many bytes of data (other than long runs of one
+    // byte) per chunk at least: a page cheaper than two chunks of it, such as
+    // a blank page, is left to the sequential compressor.
+    size_t minWork = 256 * 1024;
 };
 
 struct ChunkShares; // the chunks' own streams, kept to answer SourceOf
@@ -47,6 +51,12 @@ struct FramedStream {
 
 // The shortest chunk the options allow.
 size_t MinChunkLength(const ParallelOptions& options);
+
+// How many chunks `source` is cut into: at most `participants` (the threads
+// that take part) and what its length and compression work allow; 1 when it
+// is best compressed sequentially.
+size_t ChunkCount(std::span<const uint8_t> source, const ParallelOptions& options,
+                  size_t participants);
 
 // Where the chunks begin when source is cut into count of about the same
 // compression work, none shorter than minLength; count * minLength must

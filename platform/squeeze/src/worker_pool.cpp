@@ -1,50 +1,36 @@
 #include "worker_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
-#include <chrono>
-#include <memory>
 #include <system_error>
 
 namespace squz {
 
-namespace {
-
-// How long a helper keeps looking for the next round before it sleeps: the
-// rounds of one page, the driver's further calls for it and its trailer
-// follow each other closely, and waking a sleeping thread takes a good part
-// of a page's compression time.
-constexpr auto kLinger = std::chrono::microseconds(1000);
-constexpr int kSpinRounds = 20000; // how long the caller spins for its helpers
-
-void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
-} // namespace
-
 WorkerPool::WorkerPool(size_t helpers) {
-    threads_.reserve(helpers);
+    helpers_.reserve(helpers);
     for (size_t i = 0; i < helpers; ++i) {
+        auto h = std::make_unique<Helper>();
+        Helper& self = *h;
         try {
-            threads_.emplace_back([this] { Loop(); });
+            h->thread = std::thread([this, &self] { Loop(self); });
         } catch (const std::system_error&) {
             break; // go on with the helpers there are
         }
+        helpers_.push_back(std::move(h));
     }
 }
 
 WorkerPool::~WorkerPool() {
     {
         std::lock_guard lock(lock_);
-        stop_.store(true);
+        for (auto& h : helpers_) {
+            h->call = Call::Stop;
+            h->wake.notify_one();
+        }
     }
-    wake_.notify_all();
-    for (std::thread& t : threads_) {
-        t.join();
+    for (auto& h : helpers_) {
+        h->thread.join();
     }
 }
 
@@ -54,57 +40,70 @@ void WorkerPool::Work() {
     }
 }
 
-void WorkerPool::Loop() {
-    uint64_t seen = 0;
+void WorkerPool::Loop(Helper& self) {
+    std::unique_lock lock(lock_);
     while (true) {
-        const auto idle = std::chrono::steady_clock::now();
-        for (unsigned spins = 1;
-             generation_.load(std::memory_order_acquire) == seen && !stop_.load(); ++spins) {
-            Pause();
-            if (spins % 256 == 0 && std::chrono::steady_clock::now() - idle > kLinger) {
-                break;
-            }
-        }
-        if (generation_.load(std::memory_order_acquire) == seen) {
-            std::unique_lock lock(lock_);
-            wake_.wait(lock, [&] { return stop_.load() || generation_.load() != seen; });
-        }
-        if (stop_.load()) {
+        self.wake.wait(lock, [&] { return self.call != Call::Idle; });
+        if (self.call == Call::Stop) {
             return;
         }
-        seen = generation_.load(std::memory_order_acquire);
+        self.call = Call::Working;
+        ++working_;
+        lock.unlock();
         Work();
-        busy_.fetch_sub(1, std::memory_order_acq_rel);
+        lock.lock();
+        self.call = self.call == Call::Stop ? Call::Stop : Call::Idle;
+        if (--working_ == 0) {
+            done_.notify_one();
+        }
     }
 }
 
 void WorkerPool::Run(size_t count, const std::function<void(size_t)>& task) {
+    if (count == 0) {
+        return;
+    }
     std::lock_guard round(runLock_);
+    const size_t called = std::min(count - 1, helpers_.size());
     {
         std::lock_guard lock(lock_);
         task_ = &task;
         count_ = count;
         next_.store(0);
-        busy_.store(threads_.size());
-        generation_.fetch_add(1, std::memory_order_acq_rel);
-    }
-    wake_.notify_all();
-    Work();
-    // Every helper must be done with this round before the next may begin.
-    int spins = 0;
-    while (busy_.load(std::memory_order_acquire) != 0) {
-        if (++spins < kSpinRounds) {
-            Pause();
-        } else {
-            std::this_thread::yield();
+        for (size_t i = 0; i < called; ++i) {
+            helpers_[i]->call = Call::Called;
         }
     }
+    // Woken outside the lock, so that a helper does not wake into a held lock.
+    for (size_t i = 0; i < called; ++i) {
+        helpers_[i]->wake.notify_one();
+    }
+    wakes_.fetch_add(called, std::memory_order_relaxed);
+    Work();
+    // Every index has been taken: a helper that has not begun gets nothing,
+    // and only those at work are waited for.
+    std::unique_lock lock(lock_);
+    for (size_t i = 0; i < called; ++i) {
+        if (helpers_[i]->call == Call::Called) {
+            helpers_[i]->call = Call::Idle;
+        }
+    }
+    done_.wait(lock, [&] { return working_ == 0; });
+    task_ = nullptr;
+}
+
+size_t UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+    return std::max<size_t>(1, std::thread::hardware_concurrency());
 }
 
 WorkerPool* SharedPool(size_t threads) {
     static const std::unique_ptr<WorkerPool> pool = [threads]() -> std::unique_ptr<WorkerPool> {
-        const size_t machine = std::max<size_t>(1, std::thread::hardware_concurrency());
-        const size_t wanted = std::min(threads, machine);
+        const size_t wanted = std::min(threads, UsableCores());
         if (wanted < 2) {
             return nullptr;
         }

@@ -1,5 +1,6 @@
 // A small pool of helper threads for the page compressor: made on first use,
-// stopped and joined when the library is unloaded.
+// stopped and joined when the library is unloaded. An idle helper sleeps on
+// its own condition variable; a round wakes only the helpers it has work for.
 #pragma once
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,31 +23,46 @@ class WorkerPool {
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    size_t Helpers() const { return threads_.size(); }
+    size_t Helpers() const { return helpers_.size(); }
 
-    // Calls task(i) once for every i in [0, count), on the helpers and the
-    // calling thread, and returns when every call has returned. Rounds of
-    // different callers take turns. The task must not throw.
+    // Calls task(i) once for every i in [0, count), on the calling thread and
+    // on at most count - 1 helpers, and returns when every call has returned.
+    // A helper that was woken but had not begun when the work ran out is
+    // called off, so it never holds the round up. Rounds of different
+    // callers take turns. The task must not throw, and must not wait for
+    // another call of its round: that one may be left to this thread.
     void Run(size_t count, const std::function<void(size_t)>& task);
 
+    // Helpers woken so far, over all rounds.
+    uint64_t Wakes() const { return wakes_.load(std::memory_order_relaxed); }
+
   private:
-    void Loop();
+    enum class Call { Idle, Called, Working, Stop };
+    struct Helper {
+        std::condition_variable wake;
+        Call call = Call::Idle;
+        std::thread thread;
+    };
+
+    void Loop(Helper& self);
     void Work();
 
     std::mutex runLock_; // one round at a time
-    std::mutex lock_;
-    std::condition_variable wake_;
-    std::atomic<uint64_t> generation_{0};
-    std::atomic<bool> stop_{false};
+    std::mutex lock_;    // the helpers' calls and the round's end
+    std::condition_variable done_;
+    size_t working_ = 0; // helpers that began the round and have not finished it
     std::atomic<size_t> next_{0};
-    std::atomic<size_t> busy_{0}; // helpers not yet done with the round
     const std::function<void(size_t)>* task_ = nullptr;
     size_t count_ = 0;
-    std::vector<std::thread> threads_;
+    std::atomic<uint64_t> wakes_{0};
+    std::vector<std::unique_ptr<Helper>> helpers_;
 };
 
+// The processors this process may run on (at least 1).
+size_t UsableCores();
+
 // The process's pool, made on first call with one helper fewer than the
-// threads wanted (and than the machine has); nullptr when none could start.
+// threads wanted and than the usable cores; nullptr when none could start.
 WorkerPool* SharedPool(size_t threads);
 
 } // namespace squz

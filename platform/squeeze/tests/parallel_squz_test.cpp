@@ -57,12 +57,20 @@ Bytes Runs(size_t n, uint32_t seed) {
     return b;
 }
 
-size_t Chunks(size_t n, const squz::ParallelOptions& o) {
+// Options that cut even a cheap input into chunks, so that the threads do
+// the work on every case.
+squz::ParallelOptions Eager() {
+    squz::ParallelOptions o;
+    o.minWork = 0;
+    return o;
+}
+
+size_t Chunks(std::span<const uint8_t> data, const squz::ParallelOptions& o) {
     squz::WorkerPool* pool = squz::SharedPool(o.maxChunks);
     if (pool == nullptr) {
         return 1;
     }
-    return std::min({o.maxChunks, pool->Helpers() + 1, n / squz::MinChunkLength(o)});
+    return squz::ChunkCount(data, o, pool->Helpers() + 1);
 }
 
 // Sparse data with blank runs that begin, end or cross exactly where the
@@ -70,7 +78,7 @@ size_t Chunks(size_t n, const squz::ParallelOptions& o) {
 Bytes BlankAtBoundaries(size_t n) {
     Bytes b = Sparse(n, 9);
     const std::vector<size_t> begins =
-        squz::ChunkBegins(b, Chunks(n, {}), squz::MinChunkLength({}));
+        squz::ChunkBegins(b, Chunks(b, Eager()), squz::MinChunkLength(Eager()));
     for (size_t k = 1; k < begins.size(); ++k) {
         const size_t at = begins[k];
         const size_t kind = k % 3;
@@ -112,13 +120,14 @@ std::vector<Case> Cases() {
 }
 
 TEST_F(ParallelSquz, WritesTheSequentialStream) {
-    if (Chunks(4'000'000, {}) < 2) {
+    if (Chunks(benchpages::TextPage(), Eager()) < 2) {
         GTEST_SKIP() << "one thread only";
     }
+    squz::SetFastSquzTuning(Eager());
     for (const Case& c : Cases()) {
         const Bytes expect = Sequential(c.data);
-        const std::optional<squz::FramedStream> framed =
-            squz::CompressParallel(c.data, {}, squz::SharedPool(8), [](size_t) { return nullptr; });
+        const std::optional<squz::FramedStream> framed = squz::CompressParallel(
+            c.data, Eager(), squz::SharedPool(8), [](size_t) { return nullptr; });
         ASSERT_TRUE(framed.has_value()) << c.name;
         ASSERT_EQ(framed->size, expect.size()) << c.name;
         EXPECT_EQ(std::memcmp(framed->bytes.get(), expect.data(), expect.size()), 0) << c.name;
@@ -151,6 +160,7 @@ TEST_F(ParallelSquz, WritesTheSequentialStream) {
 TEST_F(ParallelSquz, TinyRoomsJoinIntoTheStream) {
     const Bytes src = Sparse(300'000, 4);
     const Bytes expect = Sequential(src);
+    squz::SetFastSquzTuning(Eager());
     for (ULONG step : {ULONG{41}, ULONG{97}, ULONG{1500}}) {
         Bytes buf(expect.size() + 200, 0);
         ULONG room = 40;
@@ -192,7 +202,7 @@ TEST_F(ParallelSquz, OtherInputAfterAStopGoesOnSequentially) {
     for (size_t cut : {size_t{1}, size_t{5000}}) {
         const ULONG room = 50'000;
         auto run = [&](bool parallel) {
-            squz::ParallelOptions o;
+            squz::ParallelOptions o = Eager();
             o.minInput = parallel ? o.minInput : SIZE_MAX;
             squz::SetFastSquzTuning(o);
             Bytes buf(2 * lzrw::CompressBound(page.size()), 0);
@@ -206,6 +216,38 @@ TEST_F(ParallelSquz, OtherInputAfterAStopGoesOnSequentially) {
             return buf;
         };
         EXPECT_EQ(run(true), run(false)) << cut;
+    }
+}
+
+// A page whose sequential compression is cheap stays on one thread; a page
+// of data is cut into no more chunks than threads take part.
+TEST_F(ParallelSquz, ChunkCountFollowsThePage) {
+    const Bytes halftone = benchpages::HalftonePage();
+    const struct {
+        const char* name;
+        Bytes page;
+        size_t participants;
+        size_t chunks;
+    } cases[] = {
+        {"blank page", benchpages::BlankPage(), 8, 1},
+        {"blank page with a line of text",
+         [] {
+             Bytes b = benchpages::BlankPage();
+             const Bytes text = benchpages::TextPage();
+             const size_t line = 700 * benchpages::kBytesPerLine;
+             std::copy_n(text.begin() + static_cast<ptrdiff_t>(line),
+                         60 * benchpages::kBytesPerLine, b.begin() + static_cast<ptrdiff_t>(line));
+             return b;
+         }(),
+         8, 1},
+        {"text page", benchpages::TextPage(), 8, 8},
+        {"halftone page", halftone, 8, 8},
+        {"halftone page, three threads", halftone, 3, 3},
+        {"halftone page, one thread", halftone, 1, 1},
+        {"below the input threshold", RandomBytes(200'000, 7), 8, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(squz::ChunkCount(c.page, {}, c.participants), c.chunks) << c.name;
     }
 }
 

@@ -1,17 +1,21 @@
-// tssample [--pages N]: draws a sample document through the driver installed in
-// the root of TS_ROOT and stores its job stream as a job file of the library's
-// spool directory, as the port monitor of "GDI1:" does. Prints the job file's
-// Windows path. The job is not announced to the library: the command that
-// prints it (tsprint) plays the control program's part.
+// tssample [--pages N] [--report]: draws a sample document through the driver
+// installed in the root of TS_ROOT and stores its job stream as a job file of
+// the library's spool directory, as the port monitor of "GDI1:" does. Prints
+// the job file's Windows path; with --report, each page's CPU time and its
+// shares (drawing, the engine's drawing, end of page, output) on stderr. The job is not announced
+// to the library: the command that prints it (tsprint) plays the control program's part.
+#include "cpu_report.h"
 #include "sample_pages.h"
 
 #include "ts_engine.h"
+#include "ts_engine_draw.h"
 #include "ts_spooler.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,11 +34,14 @@ int Fail(const std::string& why) {
 
 int main(int argc, char** argv) {
     int pages = 3;
+    bool report = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--pages") == 0 && i + 1 < argc) {
             pages = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--report") == 0) {
+            report = true;
         } else {
-            std::fprintf(stderr, "usage: tssample [--pages N]\n");
+            std::fprintf(stderr, "usage: tssample [--pages N] [--report]\n");
             return 2;
         }
     }
@@ -59,8 +66,11 @@ int main(int argc, char** argv) {
     tsengine::DeviceSetup setup;
     HANDLE printer = setup.hPrinter;
     bool writeFailed = false;
+    uint64_t outputNs = 0;
     tsengine::SetPrinterSink(printer, [&](std::span<const BYTE> bytes, ULONG* taken) {
+        const uint64_t begin = tssample::ThreadCpuNs();
         writeFailed = writeFailed || !writer.Write(std::as_bytes(bytes));
+        outputNs += tssample::ThreadCpuNs() - begin;
         *taken = writeFailed ? 0 : static_cast<ULONG>(bytes.size());
         return !writeFailed;
     });
@@ -76,8 +86,19 @@ int main(int argc, char** argv) {
     pso->dhpdev = device.Pdev();
     std::u16string name = u"Sample document";
     bool ok = startDoc(pso, name.data(), 1) != FALSE;
+    std::vector<tssample::PageCpu> costs;
     for (int page = 1; ok && page <= pages; ++page) {
-        ok = startPage(pso) && tssample::DrawSamplePage(*driver, pso, page) && sendPage(pso);
+        const uint64_t start = tssample::ProcessCpuNs();
+        const uint64_t engine = tsengine::BlitCpuNanoseconds();
+        ok = startPage(pso) && tssample::DrawSamplePage(*driver, pso, page);
+        const uint64_t drawn = tssample::ProcessCpuNs();
+        const uint64_t engineDrawn = tsengine::BlitCpuNanoseconds();
+        const uint64_t outputBefore = outputNs;
+        ok = ok && sendPage(pso);
+        const uint64_t end = tssample::ProcessCpuNs();
+        const uint64_t output = outputNs - outputBefore;
+        costs.push_back({end - start, drawn - start, engineDrawn - engine,
+                         end - drawn > output ? end - drawn - output : 0, output});
     }
     ok = endDoc(pso, 0) && ok;
     EngUnlockSurface(pso);
@@ -89,6 +110,9 @@ int main(int argc, char** argv) {
     tsspooler::JobResult result = writer.Close();
     if (!result.ok()) {
         return Fail("the job was not stored: " + result.message);
+    }
+    if (report) {
+        tssample::PrintCpuReport(stderr, costs);
     }
     std::printf("%s\n", result.windowsPath.c_str());
     return 0;
