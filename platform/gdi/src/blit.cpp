@@ -1,0 +1,122 @@
+#include "blit.h"
+
+#include <algorithm>
+
+namespace tsgdi {
+
+void Transfer(Dc& dc, const RECT& dest, const SourceSampler& source, DWORD rop) {
+    Surface* s = dc.surface();
+    if (s == nullptr)
+        return;
+    const bool usesSource = UsesSource(rop), usesPattern = UsesPattern(rop);
+    const BrushColors colors = dc.Colors();
+    const Brush& brush = *dc.state.brushObject;
+    for (const RECT& part : dc.Visible(dest)) {
+        for (LONG y = part.top; y < part.bottom; ++y) {
+            for (LONG x = part.left; x < part.right; ++x) {
+                COLORREF src = 0, pat = 0;
+                if (usesSource) {
+                    const auto c = source(x, y);
+                    if (!c)
+                        continue;
+                    src = s->Realize(*c);
+                }
+                if (usesPattern) {
+                    const auto p = BrushPixel(brush, x, y, colors);
+                    if (!p)
+                        continue;
+                    pat = s->Realize(*p);
+                }
+                s->Set(x, y, s->Realize(Rop3(rop, pat, src, s->Get(x, y))));
+            }
+        }
+    }
+}
+
+// Maps a destination offset to a source offset by nearest pixel; a negative
+// ratio mirrors.
+LONG NearestSource(LONG offset, LONG destExtent, LONG srcExtent) {
+    const long long num = (2LL * offset + 1) * srcExtent;
+    const long long den = 2LL * destExtent;
+    long long q = num / den;
+    if ((num % den != 0) && ((num < 0) != (den < 0)))
+        --q;
+    return static_cast<LONG>(q);
+}
+
+} // namespace tsgdi
+
+using namespace tsgdi;
+
+namespace {
+
+// A source DC's pixel in the terms of the destination DC: monochrome 0 and
+// 1 become the destination's text and background colours, and a colour
+// becomes white on a monochrome destination only when it is the source's
+// background colour.
+COLORREF Translate(const Dc& from, const Dc& to, COLORREF c) {
+    const int fromBpp = from.BitsPerPixel(), toBpp = to.BitsPerPixel();
+    if (fromBpp == 1 && toBpp != 1)
+        return c ? to.state.bkColor : to.state.textColor;
+    if (fromBpp != 1 && toBpp == 1)
+        return c == from.state.bkColor ? 0xFFFFFF : 0;
+    return c;
+}
+
+// Copies out the source when it is the destination's own surface, so an
+// overlapping copy reads what was there before.
+std::shared_ptr<const Surface> Snapshot(const Dc& src, const Dc& dst) {
+    if (src.surface() == dst.surface())
+        return std::make_shared<const Surface>(*src.surface());
+    return nullptr;
+}
+
+BOOL Blit(HDC hdc, int x, int y, int width, int height, HDC hsrc, int xSrc, int ySrc,
+          int srcWidth, int srcHeight, DWORD rop) {
+    std::lock_guard lock(GdiLock());
+    auto dc = DcOf(hdc);
+    if (!dc)
+        return FALSE;
+    if (!UsesSource(rop)) {
+        FillWithBrush(*dc, RECT{std::min(x, x + width), std::min(y, y + height),
+                                std::max(x, x + width), std::max(y, y + height)},
+                      *dc->state.brushObject, rop);
+        return TRUE;
+    }
+    auto src = DcOf(hsrc);
+    if (!src || src->surface() == nullptr || width == 0 || height == 0 || srcWidth == 0 ||
+        srcHeight == 0)
+        return FALSE;
+    auto copy = Snapshot(*src, *dc);
+    const Surface& from = copy ? *copy : *src->surface();
+    const RECT dest{std::min(x, x + width), std::min(y, y + height), std::max(x, x + width),
+                    std::max(y, y + height)};
+    const Dc& source = *src;
+    const Dc& target = *dc;
+    const bool straight = width == srcWidth && height == srcHeight;
+    Transfer(*dc, dest,
+             [&](LONG px, LONG py) -> std::optional<COLORREF> {
+                 // Offsets from the corner of the destination the source starts at.
+                 const LONG ox = px - x, oy = py - y;
+                 const LONG sx = xSrc + (straight ? ox : NearestSource(ox, width, srcWidth));
+                 const LONG sy = ySrc + (straight ? oy : NearestSource(oy, height, srcHeight));
+                 // Pixels the source does not have are not drawn.
+                 if (sx < 0 || sy < 0 || sx >= from.Width() || sy >= from.Height())
+                     return std::nullopt;
+                 return Translate(source, target, from.Get(sx, sy));
+             },
+             rop);
+    return TRUE;
+}
+
+} // namespace
+
+BOOL WINAPI BitBlt(HDC hdc, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
+                   DWORD rop) {
+    return Blit(hdc, x, y, width, height, src, xSrc, ySrc, width, height, rop);
+}
+
+BOOL WINAPI StretchBlt(HDC hdc, int x, int y, int width, int height, HDC src, int xSrc, int ySrc,
+                       int srcWidth, int srcHeight, DWORD rop) {
+    return Blit(hdc, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight, rop);
+}
