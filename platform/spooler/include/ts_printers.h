@@ -9,9 +9,9 @@
 namespace tsspooler {
 
 // Asks the queue's UI DLL (DevQueryPrintEx) whether a job with this DEVMODE
-// may go to the printer. A refused job is held: the answer is false and
-// *reason tells why (also when the UI DLL or its export is missing, which
-// holds the job as well rather than sending it unchecked).
+// may go to the printer. A refused job is to be held: the answer is false and
+// *reason tells why; so is a DEVMODE whose sizes do not hold together. A
+// queue whose UI DLL has no such check (no module, no export) prints.
 bool QueryPrint(HANDLE hPrinter, const DEVMODEW* devmode, std::string* reason = nullptr);
 
 } // namespace tsspooler

@@ -51,6 +51,7 @@ enum class JobStatus {
     LibraryUnavailable, // stored, but the library could not be loaded
     NotTakenIn,         // stored, but the library answered 0
     AlreadyClosed,      // Close called twice
+    Held,               // stored and titled, not announced (the driver's UI refused it)
 };
 
 struct JobResult {
@@ -80,8 +81,12 @@ class JobWriter {
 
     // Ends the stream: checks it, stores the job file and announces it.
     JobResult Close();
+    // Ends the stream as Close does but keeps the stored job from the
+    // library: a job the printer cannot print is held, neither sent nor lost.
+    JobResult Hold();
 
   private:
+    JobResult Finish(bool announce);
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -131,10 +131,6 @@ bool QueryPrint(HANDLE hPrinter, const DEVMODEW* devmode, std::string* reason) {
             *reason = why;
         return false;
     };
-    UiModule ui(hPrinter);
-    auto call = ui.Export<PFN_DevQueryPrintEx>("DevQueryPrintEx");
-    if (call == nullptr)
-        return fail("the queue's UI DLL or its DevQueryPrintEx is missing");
     std::vector<BYTE> copy;
     if (devmode != nullptr) {
         auto c = CopyDevmode(devmode);
@@ -142,6 +138,12 @@ bool QueryPrint(HANDLE hPrinter, const DEVMODEW* devmode, std::string* reason) {
             return fail("the job's DEVMODE does not hold together");
         copy = std::move(*c);
     }
+    if (!QueueOf(hPrinter))
+        return fail("not an open printer");
+    UiModule ui(hPrinter);
+    auto call = ui.Export<PFN_DevQueryPrintEx>("DevQueryPrintEx");
+    if (call == nullptr)
+        return true; // nothing to check the job against
     WCHAR error[256] = {};
     DEVQUERYPRINT_INFO info{sizeof(DEVQUERYPRINT_INFO), 1, hPrinter,
                             copy.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(copy.data()),
