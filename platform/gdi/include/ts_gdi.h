@@ -4,6 +4,7 @@
 #include "wingdi.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace tsgdi {
@@ -15,5 +16,15 @@ namespace tsgdi {
 bool SavePng(HDC hdc, const std::filesystem::path& path, std::string* error = nullptr);
 bool SaveBitmapPng(HBITMAP bitmap, const std::filesystem::path& path,
                    std::string* error = nullptr);
+
+// The last job a printer DC ended: where the port monitor stored it, and
+// whether it was announced to the printer library or held.
+struct PrintedJob {
+    std::string windowsPath;
+    bool held = false;
+    bool announced = false;
+    std::string message;
+};
+std::optional<PrintedJob> LastJob(HDC hdc);
 
 } // namespace tsgdi

@@ -316,7 +316,9 @@ struct LOGPALETTE {
 // A memory DC compatible with hdc (NULL: the screen, 32 bits per pixel); it
 // starts with a 1 x 1 monochrome bitmap selected, as on Windows.
 HDC WINAPI CreateCompatibleDC(HDC hdc);
+// A printer DC in a document drops its job first.
 BOOL WINAPI DeleteDC(HDC hdc);
+// A printer DC answers from its driver's GDIINFO.
 int WINAPI GetDeviceCaps(HDC hdc, int index);
 int WINAPI SaveDC(HDC hdc);
 BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC);
@@ -431,6 +433,45 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD h
 int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
                          int ySrc, int srcWidth, int srcHeight, const void* bits,
                          const BITMAPINFO* info, UINT usage, DWORD rop);
+
+// ---- Printing ----------------------------------------------------------------
+
+struct DOCINFOW {
+    int cbSize;
+    LPCWSTR lpszDocName;
+    LPCWSTR lpszOutput;
+    LPCWSTR lpszDatatype;
+    DWORD fwType;
+};
+
+// StartDoc's failures.
+#define SP_ERROR (-1)
+#define SP_APPABORT (-2)
+#define SP_USERABORT (-3)
+#define SP_OUTOFDISK (-4)
+#define SP_OUTOFMEMORY (-5)
+
+// A printer DC of a spooler queue: driver "WINSPOOL" (without regard to
+// case), device the queue's name. The queue's driver (its DRIVER_INFO_2) is
+// loaded and enabled with the DEVMODE given, else the queue's; NULL when the
+// queue is unknown (ERROR_INVALID_PRINTER_NAME), the driver cannot be loaded
+// or refuses the device. Its drawing goes to the driver's hooked entry
+// points; a call no entry point draws fails and draws nothing.
+HDC WINAPI CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const DEVMODEW* devmode);
+// To the driver's DrvEscape; 0 for a DC that is not a printer's.
+int WINAPI Escape(HDC hdc, int escape, int inSize, LPCSTR in, LPVOID out);
+int WINAPI ExtEscape(HDC hdc, int escape, int inSize, LPCSTR in, int outSize, LPSTR out);
+// A job of the queue's port: its bytes go to the port monitor of "GDI1:".
+// Answers the job's number, or SP_OUTOFDISK when the spool directory cannot
+// take a job, SP_OUTOFMEMORY when the driver ran out of memory, SP_ERROR else.
+int WINAPI StartDocW(HDC hdc, const DOCINFOW* info);
+int WINAPI StartPage(HDC hdc);
+int WINAPI EndPage(HDC hdc);
+// Ends the job; the queue's UI DLL is asked whether it may print
+// (DevQueryPrintEx): a refused job is stored and held, never announced.
+int WINAPI EndDoc(HDC hdc);
+// Drops the job: nothing is stored.
+int WINAPI AbortDoc(HDC hdc);
 
 #ifndef GetObject
 #define GetObject GetObjectA

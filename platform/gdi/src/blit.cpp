@@ -78,13 +78,21 @@ BOOL Blit(HDC hdc, int x, int y, int width, int height, HDC hsrc, int xSrc, int 
     if (!dc)
         return FALSE;
     if (!UsesSource(rop)) {
+        if (dc->printer)
+            return PrinterFill(*dc,
+                               RECT{std::min(x, x + width), std::min(y, y + height),
+                                    std::max(x, x + width), std::max(y, y + height)},
+                               *dc->state.brushObject, rop)
+                       ? TRUE
+                       : FALSE;
         FillWithBrush(*dc, RECT{std::min(x, x + width), std::min(y, y + height),
                                 std::max(x, x + width), std::max(y, y + height)},
                       *dc->state.brushObject, rop);
         return TRUE;
     }
     auto src = DcOf(hsrc);
-    if (!src || src->surface() == nullptr || width == 0 || height == 0 || srcWidth == 0 ||
+    // Pictures onto a printer come with the driver's copy entry points.
+    if (!src || src->surface() == nullptr || dc->surface() == nullptr || width == 0 || height == 0 || srcWidth == 0 ||
         srcHeight == 0)
         return FALSE;
     auto copy = Snapshot(*src, *dc);

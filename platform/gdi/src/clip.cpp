@@ -15,8 +15,7 @@ int CombineClip(HDC hdc, int left, int top, int right, int bottom, int mode) {
     auto dc = DcOf(hdc);
     if (!dc)
         return ERROR;
-    const Surface* s = dc->surface();
-    const Area current = dc->state.clip ? *dc->state.clip : Area(s ? s->Bounds() : RECT{});
+    const Area current = dc->state.clip ? *dc->state.clip : Area(dc->Bounds());
     dc->state.clip = Area::Combine(current, Area(RECT{left, top, right, bottom}), mode);
     return ClipResult(*dc);
 }
@@ -52,8 +51,7 @@ int WINAPI GetClipBox(HDC hdc, LPRECT box) {
     auto dc = DcOf(hdc);
     if (!dc || box == nullptr)
         return ERROR;
-    const Surface* s = dc->surface();
-    const Area bounds(s ? s->Bounds() : RECT{});
+    const Area bounds(dc->Bounds());
     const Area visible =
         dc->state.clip ? Area::Combine(bounds, *dc->state.clip, RGN_AND) : bounds;
     *box = visible.Bounds();

@@ -18,6 +18,31 @@ std::shared_ptr<Bitmap> DefaultBitmap(HGDIOBJ* handle) {
     return bitmap;
 }
 
+int Dc::BitsPerPixel() const {
+    if (printer)
+        return PrinterBitsPerPixel(*printer);
+    return surface() ? surface()->BitsPerPixel() : 32;
+}
+
+RECT Dc::Bounds() const {
+    if (printer)
+        return RECT{0, 0, PrinterCaps(*printer, HORZRES), PrinterCaps(*printer, VERTRES)};
+    return surface() ? surface()->Bounds() : RECT{0, 0, 0, 0};
+}
+
+DcState DefaultState() {
+    DcState s;
+    s.pen = GetStockObject(BLACK_PEN);
+    s.penObject = Find<Pen>(s.pen);
+    s.brush = GetStockObject(WHITE_BRUSH);
+    s.brushObject = Find<Brush>(s.brush);
+    s.font = GetStockObject(SYSTEM_FONT);
+    s.fontObject = Find<Font>(s.font);
+    s.palette = GetStockObject(DEFAULT_PALETTE);
+    s.paletteObject = Find<Palette>(s.palette);
+    return s;
+}
+
 std::vector<RECT> Dc::Visible(const RECT& r) const {
     const Surface* s = surface();
     if (s == nullptr)
@@ -46,16 +71,8 @@ HDC WINAPI CreateCompatibleDC(HDC hdc) {
     if (hdc != nullptr && !DcOf(hdc))
         return nullptr;
     auto dc = std::make_shared<Dc>();
-    DcState& s = dc->state;
-    s.pen = GetStockObject(BLACK_PEN);
-    s.penObject = Find<Pen>(s.pen);
-    s.brush = GetStockObject(WHITE_BRUSH);
-    s.brushObject = Find<Brush>(s.brush);
-    s.font = GetStockObject(SYSTEM_FONT);
-    s.fontObject = Find<Font>(s.font);
-    s.palette = GetStockObject(DEFAULT_PALETTE);
-    s.paletteObject = Find<Palette>(s.palette);
-    s.bitmapObject = DefaultBitmap(&s.bitmap);
+    dc->state = DefaultState();
+    dc->state.bitmapObject = DefaultBitmap(&dc->state.bitmap);
     return tsgdi::As<HDC>(AddObject(dc));
 }
 
@@ -66,6 +83,7 @@ BOOL WINAPI DeleteDC(HDC hdc) {
         return FALSE;
     if (dc->state.bitmapObject)
         dc->state.bitmapObject->selected = false;
+    dc->printer.reset(); // a job still open is dropped, the driver disabled
     return RemoveObject(hdc) ? TRUE : FALSE;
 }
 
@@ -74,6 +92,8 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     auto dc = DcOf(hdc);
     if (!dc)
         return 0;
+    if (dc->printer)
+        return PrinterCaps(*dc->printer, index);
     // A memory DC answers for the bitmap selected into it, at 96 pixels per inch.
     const Surface* s = dc->surface();
     const LONG width = s ? s->Width() : 0, height = s ? s->Height() : 0;

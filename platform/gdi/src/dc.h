@@ -33,17 +33,23 @@ struct DcState {
     std::shared_ptr<Bitmap> bitmapObject;
 };
 
+// The driver behind a printer DC (printer_dc.h).
+struct PrinterDevice;
+
 struct Dc : GdiObject {
     static constexpr Kind kKind = Kind::Dc;
     Kind kind() const override { return kKind; }
 
     DcState state;
     std::vector<DcState> saved;
+    std::shared_ptr<PrinterDevice> printer; // a printer DC draws through its driver
 
     Surface* surface() const {
         return state.bitmapObject ? &state.bitmapObject->surface : nullptr;
     }
-    int BitsPerPixel() const { return surface() ? surface()->BitsPerPixel() : 32; }
+    int BitsPerPixel() const;
+    // The pixels the DC has: its bitmap's, or the printer's page.
+    RECT Bounds() const;
     // The parts of r that drawing may change: inside the surface and the clip.
     std::vector<RECT> Visible(const RECT& r) const;
     bool Visible(LONG x, LONG y) const;
@@ -53,6 +59,17 @@ struct Dc : GdiObject {
 };
 
 std::shared_ptr<Dc> DcOf(HDC hdc);
+
+// What a printer DC's driver answers (printer_dc.cpp).
+int PrinterCaps(const PrinterDevice& printer, int index);
+int PrinterBitsPerPixel(const PrinterDevice& printer);
+// Drawing on a printer DC through the driver's entry points; false when
+// nothing can draw it.
+bool PrinterFill(Dc& dc, const RECT& r, const Brush& brush, DWORD rop);
+bool PrinterLine(Dc& dc, POINT a, POINT b, const Pen& pen);
+
+// A new DC's state: the stock pen, brush, font and palette.
+DcState DefaultState();
 
 // The 1 x 1 monochrome bitmap every memory DC starts with.
 std::shared_ptr<Bitmap> DefaultBitmap(HGDIOBJ* handle);

@@ -99,7 +99,8 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD h
     std::lock_guard lock(GdiLock());
     auto dc = DcOf(hdc);
     DibView dib;
-    if (!dc || !ReadDib(info, bits, usage, dib) || width > static_cast<DWORD>(kMaxSide) ||
+    if (!dc || dc->surface() == nullptr || !ReadDib(info, bits, usage, dib) ||
+        width > static_cast<DWORD>(kMaxSide) ||
         height > static_cast<DWORD>(kMaxSide))
         return 0;
     // The bits hold scan lines startScan.. of the stored order; for a
@@ -133,7 +134,7 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destH
     DibView dib;
     const bool supported = rop == SRCCOPY || rop == SRCAND || rop == SRCPAINT ||
                            rop == SRCINVERT || rop == NOTSRCCOPY;
-    if (!dc || !supported || !ReadDib(info, bits, usage, dib) || destWidth == 0 ||
+    if (!dc || dc->surface() == nullptr || !supported || !ReadDib(info, bits, usage, dib) || destWidth == 0 ||
         destHeight == 0 || srcWidth <= 0 || srcHeight <= 0 || xSrc < 0 || ySrc < 0 ||
         xSrc + srcWidth > dib.width || ySrc + srcHeight > dib.height)
         return 0;

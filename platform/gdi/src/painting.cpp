@@ -20,8 +20,10 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
     if (!dc)
         return FALSE;
     const POINT from = dc->state.position;
-    DrawLine(*dc, from, POINT{x, y}, *dc->state.penObject);
     dc->state.position = POINT{x, y};
+    if (dc->printer)
+        return PrinterLine(*dc, from, POINT{x, y}, *dc->state.penObject) ? TRUE : FALSE;
+    DrawLine(*dc, from, POINT{x, y}, *dc->state.penObject);
     return TRUE;
 }
 
@@ -37,6 +39,20 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     // fill alone is one pixel smaller on the right and at the bottom.
     const RECT inside = outlined ? RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}
                                  : RECT{r.left, r.top, r.right - 1, r.bottom - 1};
+    if (dc->printer) {
+        // The fill under the DC's mix is a pattern copy only for R2_COPYPEN.
+        if (dc->state.rop2 != R2_COPYPEN)
+            return FALSE;
+        bool ok = IsEmpty(inside) || PrinterFill(*dc, inside, *dc->state.brushObject, PATCOPY);
+        const POINT c[] = {{r.left, r.top},
+                           {r.right - 1, r.top},
+                           {r.right - 1, r.bottom - 1},
+                           {r.left, r.bottom - 1},
+                           {r.left, r.top}};
+        for (int i = 0; ok && outlined && i < 4; ++i)
+            ok = PrinterLine(*dc, c[i], c[i + 1], pen);
+        return ok ? TRUE : FALSE;
+    }
     FillWithBrushMix(*dc, inside, *dc->state.brushObject);
     if (outlined && r.right > r.left && r.bottom > r.top) {
         const POINT corners[] = {{r.left, r.top},
@@ -61,6 +77,8 @@ int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     auto b = Find<Brush>(brush);
     if (!dc || !b || rect == nullptr)
         return 0;
+    if (dc->printer)
+        return PrinterFill(*dc, *rect, *b, PATCOPY) ? 1 : 0;
     FillWithBrush(*dc, *rect, *b, PATCOPY);
     return 1;
 }
@@ -71,6 +89,8 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     if (!dc || UsesSource(rop))
         return FALSE;
     const RECT r = Normalized(x, y, x + width, y + height);
+    if (dc->printer)
+        return PrinterFill(*dc, r, *dc->state.brushObject, rop) ? TRUE : FALSE;
     FillWithBrush(*dc, r, *dc->state.brushObject, rop);
     return TRUE;
 }
@@ -81,6 +101,8 @@ BOOL WINAPI DrawFocusRect(HDC hdc, const RECT* rect) {
     if (!dc || rect == nullptr)
         return FALSE;
     const RECT& r = *rect;
+    if (dc->surface() == nullptr)
+        return FALSE; // no entry point of a printer driver draws it
     if (IsEmpty(r))
         return TRUE;
     Surface& s = *dc->surface();

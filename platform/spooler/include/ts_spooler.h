@@ -74,6 +74,10 @@ class JobWriter {
     JobWriter(const JobWriter&) = delete;
     JobWriter& operator=(const JobWriter&) = delete;
 
+    // Whether the spool directory took the job: false when Write and Close
+    // will fail for it.
+    bool Ready() const;
+
     // Takes the next bytes of the stream, in whatever pieces they come.
     // False once the stream is known to be damaged or cannot be written; the
     // rest of the job is then refused.

@@ -35,6 +35,10 @@ JobWriter::JobWriter() : state_(std::make_unique<State>()) {
 
 JobWriter::~JobWriter() = default;
 
+bool JobWriter::Ready() const {
+    return state_->stream.has_value();
+}
+
 bool JobWriter::Write(std::span<const std::byte> bytes) {
     State& s = *state_;
     return !s.closed && s.stream && s.stream->Feed(bytes);
