@@ -2,6 +2,7 @@
 // the DDI call it gives, and the job the document makes.
 #include "gdi_fixture.h"
 
+#include "gdi_file.h"
 #include "spy_log.h"
 #include "test_ui_state.h"
 #include "ts_gdi.h"
@@ -13,13 +14,17 @@
 #include "winspool.h"
 
 #include <dlfcn.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+extern char** environ;
 
 namespace {
 
@@ -242,6 +247,54 @@ TEST_F(PrinterDcTest, DeletingADcInADocumentDropsTheJob) {
     EXPECT_EQ(log->calls[log->count - 2].mix, 1u); // DrvEndDoc with ED_ABORTDOC
     EXPECT_TRUE(fs::is_empty(root_ / "C" / "SPOOL"));
     EXPECT_TRUE(announced_.empty());
+}
+
+TEST_F(PrinterDcTest, TwoProcessesPrintAtOnceIntoTwoJobFiles) {
+    // Each peer prints a different number of pages: a job file with another
+    // count would be the other's, or a mix of both.
+    struct Peer {
+        int pages;
+        pid_t pid = 0;
+        int out[2]{};
+    };
+    Peer peers[] = {{3}, {5}};
+    for (Peer& p : peers) {
+        ASSERT_EQ(::pipe(p.out), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, p.out[1], 1);
+        std::string root = root_.string(), pages = std::to_string(p.pages), queue = "Spy Printer";
+        char* argv[] = {const_cast<char*>(PRINT_PEER), root.data(), queue.data(), pages.data(),
+                        nullptr};
+        ASSERT_EQ(posix_spawn(&p.pid, PRINT_PEER, &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(p.out[1]);
+    }
+    std::vector<std::string> paths;
+    for (Peer& p : peers) {
+        int status = 0;
+        ::waitpid(p.pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        char text[128] = {};
+        const ssize_t n = ::read(p.out[0], text, sizeof text - 1);
+        ::close(p.out[0]);
+        std::string path(text, n > 0 ? static_cast<size_t>(n) : 0);
+        if (!path.empty() && path.back() == '\n')
+            path.pop_back();
+        paths.push_back(path);
+    }
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_NE(paths[0], paths[1]);
+    for (size_t i = 0; i < 2; ++i) {
+        // C:\SPOOL\GDIn.TMP: its page count is the peer's.
+        const std::string name = paths[i].substr(paths[i].rfind('\\') + 1);
+        std::ifstream in(root_ / "C" / "SPOOL" / name, std::ios::binary);
+        ASSERT_TRUE(in) << paths[i];
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        GdiPageHeader header{};
+        ASSERT_TRUE(LoadPageHeader(std::as_bytes(std::span(bytes.data(), bytes.size())), header));
+        EXPECT_EQ(header.pageCount, peers[i].pages) << name;
+    }
 }
 
 TEST_F(PrinterDcTest, BadQueuesDriversAndDevmodesGiveNoDc) {
