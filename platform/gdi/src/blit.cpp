@@ -91,7 +91,26 @@ BOOL Blit(HDC hdc, int x, int y, int width, int height, HDC hsrc, int xSrc, int 
         return TRUE;
     }
     auto src = DcOf(hsrc);
-    // Pictures onto a printer come with the driver's copy entry points.
+    if (dc->printer && src && src->surface() != nullptr) {
+        // Unstretched copies go to the driver; stretching a picture onto a
+        // printer comes with its stretching entry point.
+        if (width != srcWidth || height != srcHeight || width <= 0 || height <= 0)
+            return FALSE;
+        const Surface& from = *src->surface();
+        const RECT inside = Intersect(RECT{xSrc, ySrc, xSrc + width, ySrc + height}, from.Bounds());
+        if (IsEmpty(inside))
+            return TRUE;
+        PictureSource picture;
+        picture.width = inside.right - inside.left;
+        picture.height = inside.bottom - inside.top;
+        picture.mono = from.BitsPerPixel() == 1;
+        picture.zero = dc->state.textColor;
+        picture.one = dc->state.bkColor;
+        picture.pixel = [&](LONG px, LONG py) { return from.Get(inside.left + px, inside.top + py); };
+        const RECT dest{x + inside.left - xSrc, y + inside.top - ySrc,
+                        x + inside.right - xSrc, y + inside.bottom - ySrc};
+        return PrinterPicture(*dc, dest, picture, rop) ? TRUE : FALSE;
+    }
     if (!src || src->surface() == nullptr || dc->surface() == nullptr || width == 0 || height == 0 || srcWidth == 0 ||
         srcHeight == 0)
         return FALSE;

@@ -7,6 +7,7 @@
 #include "palette.h"
 #include "region.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -67,6 +68,18 @@ int PrinterBitsPerPixel(const PrinterDevice& printer);
 // nothing can draw it.
 bool PrinterFill(Dc& dc, const RECT& r, const Brush& brush, DWORD rop);
 bool PrinterLine(Dc& dc, POINT a, POINT b, const Pen& pen);
+// A picture for a printer DC, pixel by pixel: a monochrome one (pixel 0 or
+// not) with the two colours its bits stand for, or colours.
+struct PictureSource {
+    LONG width = 0;
+    LONG height = 0;
+    bool mono = false;
+    COLORREF zero = 0;        // mono: the colour of a 0 bit
+    COLORREF one = 0xFFFFFF;  // mono: the colour of a 1 bit
+    std::function<COLORREF(LONG x, LONG y)> pixel;
+};
+// Copies the picture's pixels to dest (its size) under a ternary operation.
+bool PrinterPicture(Dc& dc, const RECT& dest, const PictureSource& picture, DWORD rop);
 
 // A new DC's state: the stock pen, brush, font and palette.
 DcState DefaultState();

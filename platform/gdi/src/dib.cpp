@@ -99,8 +99,7 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD h
     std::lock_guard lock(GdiLock());
     auto dc = DcOf(hdc);
     DibView dib;
-    if (!dc || dc->surface() == nullptr || !ReadDib(info, bits, usage, dib) ||
-        width > static_cast<DWORD>(kMaxSide) ||
+    if (!dc || !ReadDib(info, bits, usage, dib) || width > static_cast<DWORD>(kMaxSide) ||
         height > static_cast<DWORD>(kMaxSide))
         return 0;
     // The bits hold scan lines startScan.. of the stored order; for a
@@ -113,11 +112,22 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD h
     if (xSrc < 0 || ySrc < 0 || xSrc + w > dib.width || ySrc + h > dib.height)
         return 0;
     const RECT dest{xDest, yDest, xDest + w, yDest + h};
+    auto rowOf = [&](LONG oy) { return dib.topDown ? ySrc + oy : ySrc + (h - 1 - oy); };
+    if (dc->printer) {
+        // Only the scan lines given can be sent.
+        for (LONG oy = 0; oy < h; ++oy)
+            if (!dib.HasRow(rowOf(oy)))
+                return 0;
+        PictureSource picture;
+        picture.width = w;
+        picture.height = h;
+        picture.pixel = [&](LONG px, LONG py) { return dib.Pixel(xSrc + px, rowOf(py)); };
+        return PrinterPicture(*dc, dest, picture, SRCCOPY) ? dib.rowCount : 0;
+    }
     Transfer(*dc, dest,
              [&](LONG x, LONG y) -> std::optional<COLORREF> {
                  const LONG sx = xSrc + (x - xDest);
-                 const LONG oy = y - yDest;
-                 const LONG row = dib.topDown ? ySrc + oy : ySrc + (h - 1 - oy);
+                 const LONG row = rowOf(y - yDest);
                  if (!dib.HasRow(row))
                      return std::nullopt;
                  return dib.Pixel(sx, row);

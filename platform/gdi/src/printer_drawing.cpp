@@ -71,6 +71,40 @@ bool PrinterFill(Dc& dc, const RECT& r, const Brush& brush, DWORD rop) {
                      engineBrush ? engineBrush->get() : nullptr, &origin, rop4) != FALSE;
 }
 
+bool PrinterPicture(Dc& dc, const RECT& dest, const PictureSource& picture, DWORD rop) {
+    PrinterDevice& p = *dc.printer;
+    const RECT target = Intersect(dest, dc.Bounds());
+    if (IsEmpty(target) || (dc.state.clip && dc.state.clip->Clip(target).empty()))
+        return true;
+    if (UsesPattern(rop))
+        return false; // pictures mixed with a brush: no entry point takes both here
+    // The picture as an engine bitmap: monochrome stays one bit with its two
+    // colours in the translation, colours go as device colours.
+    tsengine::Bitmap source(picture.width, picture.height, picture.mono ? BMF_1BPP : BMF_32BPP);
+    if (source.so() == nullptr)
+        return false;
+    for (LONG y = 0; y < picture.height; ++y)
+        for (LONG x = 0; x < picture.width; ++x) {
+            const COLORREF c = picture.pixel(x, y);
+            source.SetPixel(x, y, picture.mono ? (c != 0 ? 1 : 0) : DeviceColor(c));
+        }
+    tsengine::Xlate xlate = picture.mono
+                                ? tsengine::Xlate(std::vector<ULONG>{DeviceColor(picture.zero),
+                                                                     DeviceColor(picture.one)})
+                                : tsengine::Xlate(static_cast<USHORT>(PAL_RGB));
+    auto clip = DeviceClip(dc, target);
+    RECTL trg = target;
+    POINTL from{target.left - dest.left, target.top - dest.top};
+    const ULONG code = (rop >> 16) & 0xFF;
+    const ROP4 rop4 = code | (code << 8);
+    auto bitBlt = p.Entry<BitBltFn>(INDEX_DrvBitBlt);
+    if ((p.hooks & HOOK_BITBLT) && bitBlt != nullptr)
+        return bitBlt(p.pso, source.so(), nullptr, clip->get(), xlate.get(), &trg, &from, nullptr,
+                      nullptr, nullptr, rop4) != FALSE;
+    return EngBitBlt(p.pso, source.so(), nullptr, clip->get(), xlate.get(), &trg, &from, nullptr,
+                     nullptr, nullptr, rop4) != FALSE;
+}
+
 bool PrinterLine(Dc& dc, POINT a, POINT b, const Pen& pen) {
     if (pen.style == PS_NULL)
         return true;

@@ -1,5 +1,8 @@
 // Printer DCs: a queue's driver through the engine caller, each GDI call as
 // the DDI call it gives, and the job the document makes.
+// The engine's names (bitmap formats) before the GDI header's macros.
+#include "winddi.h"
+
 #include "gdi_fixture.h"
 
 #include "gdi_file.h"
@@ -183,6 +186,39 @@ TEST_F(PrinterDcTest, EachCallGivesItsDdiCallAndTheDocumentBecomesAJobFile) {
     DeleteDC(dc);
 }
 
+TEST_F(PrinterDcTest, PicturesGoToDrvBitBltAsSourceBitmaps) {
+    HDC dc = Open();
+    ASSERT_NE(dc, nullptr);
+    gditest::MemoryDc mono(8, 4, 1);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    ASSERT_TRUE(BitBlt(dc, 20, 30, 8, 4, mono.dc, 0, 0, SRCCOPY));
+    EXPECT_STREQ(Last().name, "BitBlt");
+    EXPECT_EQ(Last().rop4, 0xCCCCu);
+    EXPECT_EQ(Last().srcFormat, static_cast<ULONG>(BMF_1BPP));
+    EXPECT_EQ(Last().srcSize.cx, 8);
+    // A monochrome picture's 0 bits take the text colour, its 1 bits the background.
+    EXPECT_EQ(Last().xlate0, 0u);
+    EXPECT_EQ(Last().xlate1, 0xFFFFFFu);
+    EXPECT_EQ(Last().rect.left, 20);
+    EXPECT_EQ(Last().rect.bottom, 34);
+
+    // A DIB half off the page: the part on it, from the matching source point.
+    std::vector<uint8_t> bits(4 * 2 * 2, 0x80);
+    BITMAPINFO bi{};
+    bi.bmiHeader = BITMAPINFOHEADER{40, 4, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    ASSERT_EQ(SetDIBitsToDevice(dc, -2, 0, 4, 2, 0, 0, 0, 2, bits.data(), &bi, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(Last().srcFormat, static_cast<ULONG>(BMF_32BPP));
+    EXPECT_EQ(Last().rect.left, 0);
+    EXPECT_EQ(Last().srcOrigin.x, 2);
+    EXPECT_EQ(Last().xlate1, 0x00FF00u); // device colours go untranslated
+    // Stretching a picture onto a printer is not drawn here.
+    const int before = log->count;
+    EXPECT_FALSE(StretchBlt(dc, 0, 0, 16, 8, mono.dc, 0, 0, 8, 4, SRCCOPY));
+    EXPECT_EQ(log->count, before);
+    DeleteDC(dc);
+}
+
 TEST_F(PrinterDcTest, CallsNoEntryPointDrawsFailAndReachNoDriver) {
     HDC dc = Open();
     ASSERT_NE(dc, nullptr);
@@ -199,7 +235,7 @@ TEST_F(PrinterDcTest, CallsNoEntryPointDrawsFailAndReachNoDriver) {
     DeleteObject(hatch);
     EXPECT_FALSE(DrawFocusRect(dc, &r));
     gditest::MemoryDc picture(4, 4, 1);
-    EXPECT_FALSE(BitBlt(dc, 0, 0, 4, 4, picture.dc, 0, 0, SRCCOPY));
+    EXPECT_FALSE(BitBlt(dc, 0, 0, 4, 4, picture.dc, 0, 0, MERGECOPY)); // source and brush
     EXPECT_EQ(GetPixel(dc, 1, 1), CLR_INVALID);
     EXPECT_EQ(log->count, before);
     DeleteDC(dc);

@@ -122,9 +122,17 @@ BOOL APIENTRY EndDoc(SURFOBJ*, FLONG fl) {
            written == file.size();
 }
 
-BOOL APIENTRY BitBlt(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL* prclTrg, POINTL*,
-                     POINTL*, BRUSHOBJ* pbo, POINTL*, ROP4 rop4) {
+BOOL APIENTRY BitBlt(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ*, XLATEOBJ* pxlo, RECTL* prclTrg,
+                     POINTL* pptlSrc, POINTL*, BRUSHOBJ* pbo, POINTL*, ROP4 rop4) {
     SpyCall& c = Record("BitBlt");
+    if (psoSrc != nullptr) {
+        c.srcFormat = psoSrc->iBitmapFormat;
+        c.srcSize = psoSrc->sizlBitmap;
+        c.xlate0 = XLATEOBJ_iXlate(pxlo, 0);
+        c.xlate1 = XLATEOBJ_iXlate(pxlo, psoSrc->iBitmapFormat == BMF_1BPP ? 1 : 0x00FF00);
+        if (pptlSrc != nullptr)
+            c.srcOrigin = *pptlSrc;
+    }
     c.rop4 = rop4;
     c.rect = *prclTrg;
     c.color = pbo != nullptr ? pbo->iSolidColor : 0xFFFFFFFE;

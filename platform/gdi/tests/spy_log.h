@@ -12,6 +12,10 @@ struct SpyCall {
     ULONG mix;      // DrvLineTo
     ULONG escape;   // DrvEscape's code
     char input[8];  // its input
+    ULONG srcFormat;      // DrvBitBlt's source bitmap format, 0 without a source
+    SIZEL srcSize;
+    ULONG xlate0, xlate1; // the translation of source colours 0 and 1
+    POINTL srcOrigin;
 };
 
 struct SpyLog {
