@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace tsgdi {
 namespace {
@@ -49,6 +50,15 @@ LOGFONTW StockFont(int index) {
 
 } // namespace tsgdi
 
+namespace {
+// A face name of wide or narrow characters (narrow ones taken as Latin-1).
+template <class Ch> void CopyFace(const Ch* face, LOGFONTW& lf) {
+    for (int i = 0; face != nullptr && i < LF_FACESIZE - 1 && face[i] != 0; ++i)
+        lf.lfFaceName[i] = static_cast<WCHAR>(static_cast<std::make_unsigned_t<Ch>>(face[i]));
+}
+
+} // namespace
+
 HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
     if (font == nullptr)
         return nullptr;
@@ -60,9 +70,7 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) {
         return nullptr;
     LOGFONTW lf{};
     std::memcpy(&lf, font, offsetof(LOGFONTA, lfFaceName));
-    // Face names are ASCII; other bytes are taken as Latin-1.
-    for (int i = 0; i < LF_FACESIZE - 1 && font->lfFaceName[i] != 0; ++i)
-        lf.lfFaceName[i] = static_cast<WCHAR>(static_cast<unsigned char>(font->lfFaceName[i]));
+    CopyFace(font->lfFaceName, lf);
     return tsgdi::AddFont(lf);
 }
 
@@ -96,8 +104,7 @@ HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation,
     LOGFONTW lf = FontFields(height, width, escapement, orientation, weight, italic, underline,
                              strikeOut, charSet, outPrecision, clipPrecision, quality,
                              pitchAndFamily);
-    for (int i = 0; face != nullptr && i < LF_FACESIZE - 1 && face[i] != 0; ++i)
-        lf.lfFaceName[i] = face[i];
+    CopyFace(face, lf);
     return CreateFontIndirectW(&lf);
 }
 
@@ -108,7 +115,6 @@ HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation,
     LOGFONTW lf = FontFields(height, width, escapement, orientation, weight, italic, underline,
                              strikeOut, charSet, outPrecision, clipPrecision, quality,
                              pitchAndFamily);
-    for (int i = 0; face != nullptr && i < LF_FACESIZE - 1 && face[i] != 0; ++i)
-        lf.lfFaceName[i] = static_cast<WCHAR>(static_cast<unsigned char>(face[i]));
+    CopyFace(face, lf);
     return CreateFontIndirectW(&lf);
 }

@@ -14,6 +14,16 @@ std::u16string Text(LPCWSTR p) {
     return p ? std::u16string(p) : std::u16string();
 }
 
+// The handle's queue for a call that answers only level 2.
+std::optional<Queue> QueueForLevel2(HANDLE hPrinter, DWORD level) {
+    auto queue = QueueOf(hPrinter);
+    if (queue && level != 2) {
+        SetLastError(ERROR_INVALID_LEVEL);
+        return std::nullopt;
+    }
+    return queue;
+}
+
 } // namespace
 
 BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault) {
@@ -69,13 +79,9 @@ BOOL WINAPI ClosePrinter(HANDLE hPrinter) {
 
 BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf,
                         LPDWORD pcbNeeded) {
-    auto queue = QueueOf(hPrinter);
+    auto queue = QueueForLevel2(hPrinter, Level);
     if (!queue)
         return FALSE;
-    if (Level != 2) {
-        SetLastError(ERROR_INVALID_LEVEL);
-        return FALSE;
-    }
     const std::vector<BYTE> devmode = QueueDevmode(*queue);
     return FillRecords(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_2W),
                        [&](RecordBuffer& b) {
@@ -100,13 +106,9 @@ BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbB
 
 BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level,
                               LPBYTE pDriverInfo, DWORD cbBuf, LPDWORD pcbNeeded) {
-    auto queue = QueueOf(hPrinter);
+    auto queue = QueueForLevel2(hPrinter, Level);
     if (!queue)
         return FALSE;
-    if (Level != 2) {
-        SetLastError(ERROR_INVALID_LEVEL);
-        return FALSE;
-    }
     if (pEnvironment != nullptr && std::u16string_view(pEnvironment) != kEnvironment) {
         SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
         return FALSE;
