@@ -35,13 +35,14 @@ void Transfer(Dc& dc, const RECT& dest, const SourceSampler& source, DWORD rop) 
 
 // Maps a destination offset to a source offset by nearest pixel; a negative
 // ratio mirrors.
-LONG NearestSource(LONG offset, LONG destExtent, LONG srcExtent) {
-    const long long num = (2LL * offset + 1) * srcExtent;
-    const long long den = 2LL * destExtent;
-    long long q = num / den;
+long long NearestSource(long long offset, long long destExtent, long long srcExtent) {
+    // In 128 bits: offset and extents may each take the whole 32-bit range.
+    const __int128 num = (2 * static_cast<__int128>(offset) + 1) * srcExtent;
+    const __int128 den = 2 * static_cast<__int128>(destExtent);
+    __int128 q = num / den;
     if ((num % den != 0) && ((num < 0) != (den < 0)))
         --q;
-    return static_cast<LONG>(q);
+    return static_cast<long long>(q);
 }
 
 } // namespace tsgdi
@@ -79,15 +80,10 @@ BOOL Blit(HDC hdc, int x, int y, int width, int height, HDC hsrc, int xSrc, int 
         return FALSE;
     if (!UsesSource(rop)) {
         if (dc->printer)
-            return PrinterFill(*dc,
-                               RECT{std::min(x, x + width), std::min(y, y + height),
-                                    std::max(x, x + width), std::max(y, y + height)},
-                               *dc->state.brushObject, rop)
+            return PrinterFill(*dc, FromExtent(x, y, width, height), *dc->state.brushObject, rop)
                        ? TRUE
                        : FALSE;
-        FillWithBrush(*dc, RECT{std::min(x, x + width), std::min(y, y + height),
-                                std::max(x, x + width), std::max(y, y + height)},
-                      *dc->state.brushObject, rop);
+        FillWithBrush(*dc, FromExtent(x, y, width, height), *dc->state.brushObject, rop);
         return TRUE;
     }
     auto src = DcOf(hsrc);
@@ -97,7 +93,7 @@ BOOL Blit(HDC hdc, int x, int y, int width, int height, HDC hsrc, int xSrc, int 
         if (width != srcWidth || height != srcHeight || width <= 0 || height <= 0)
             return FALSE;
         const Surface& from = *src->surface();
-        const RECT inside = Intersect(RECT{xSrc, ySrc, xSrc + width, ySrc + height}, from.Bounds());
+        const RECT inside = Intersect(FromExtent(xSrc, ySrc, width, height), from.Bounds());
         if (IsEmpty(inside))
             return TRUE;
         PictureSource picture;
@@ -107,8 +103,9 @@ BOOL Blit(HDC hdc, int x, int y, int width, int height, HDC hsrc, int xSrc, int 
         picture.zero = dc->state.textColor;
         picture.one = dc->state.bkColor;
         picture.pixel = [&](LONG px, LONG py) { return from.Get(inside.left + px, inside.top + py); };
-        const RECT dest{x + inside.left - xSrc, y + inside.top - ySrc,
-                        x + inside.right - xSrc, y + inside.bottom - ySrc};
+        const RECT dest =
+            FromExtent(static_cast<long long>(x) + (inside.left - xSrc),
+                       static_cast<long long>(y) + (inside.top - ySrc), picture.width, picture.height);
         return PrinterPicture(*dc, dest, picture, rop) ? TRUE : FALSE;
     }
     if (!src || src->surface() == nullptr || dc->surface() == nullptr || width == 0 || height == 0 || srcWidth == 0 ||
@@ -116,21 +113,22 @@ BOOL Blit(HDC hdc, int x, int y, int width, int height, HDC hsrc, int xSrc, int 
         return FALSE;
     auto copy = Snapshot(*src, *dc);
     const Surface& from = copy ? *copy : *src->surface();
-    const RECT dest{std::min(x, x + width), std::min(y, y + height), std::max(x, x + width),
-                    std::max(y, y + height)};
+    const RECT dest = FromExtent(x, y, width, height);
     const Dc& source = *src;
     const Dc& target = *dc;
     const bool straight = width == srcWidth && height == srcHeight;
     Transfer(*dc, dest,
              [&](LONG px, LONG py) -> std::optional<COLORREF> {
                  // Offsets from the corner of the destination the source starts at.
-                 const LONG ox = px - x, oy = py - y;
-                 const LONG sx = xSrc + (straight ? ox : NearestSource(ox, width, srcWidth));
-                 const LONG sy = ySrc + (straight ? oy : NearestSource(oy, height, srcHeight));
+                 const long long ox = static_cast<long long>(px) - x;
+                 const long long oy = static_cast<long long>(py) - y;
+                 const long long sx = xSrc + (straight ? ox : NearestSource(ox, width, srcWidth));
+                 const long long sy = ySrc + (straight ? oy : NearestSource(oy, height, srcHeight));
                  // Pixels the source does not have are not drawn.
                  if (sx < 0 || sy < 0 || sx >= from.Width() || sy >= from.Height())
                      return std::nullopt;
-                 return Translate(source, target, from.Get(sx, sy));
+                 return Translate(source, target,
+                                  from.Get(static_cast<LONG>(sx), static_cast<LONG>(sy)));
              },
              rop);
     return TRUE;

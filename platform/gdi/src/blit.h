@@ -19,6 +19,6 @@ void Transfer(Dc& dc, const RECT& dest, const SourceSampler& source, DWORD rop);
 
 // The source offset of destination offset `offset` when destExtent pixels
 // show srcExtent ones, by nearest pixel; extents of opposite signs mirror.
-LONG NearestSource(LONG offset, LONG destExtent, LONG srcExtent);
+long long NearestSource(long long offset, long long destExtent, long long srcExtent);
 
 } // namespace tsgdi

@@ -109,9 +109,10 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD h
     dib.firstRow = static_cast<LONG>(startScan);
     dib.rowCount = static_cast<LONG>(std::min<UINT>(scanLines, dib.height - startScan));
     const LONG w = static_cast<LONG>(width), h = static_cast<LONG>(height);
-    if (xSrc < 0 || ySrc < 0 || xSrc + w > dib.width || ySrc + h > dib.height)
+    if (xSrc < 0 || ySrc < 0 || static_cast<long long>(xSrc) + w > dib.width ||
+        static_cast<long long>(ySrc) + h > dib.height)
         return 0;
-    const RECT dest{xDest, yDest, xDest + w, yDest + h};
+    const RECT dest = FromExtent(xDest, yDest, w, h);
     auto rowOf = [&](LONG oy) { return dib.topDown ? ySrc + oy : ySrc + (h - 1 - oy); };
     if (dc->printer) {
         // Only the scan lines given can be sent.
@@ -126,7 +127,7 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD h
     }
     Transfer(*dc, dest,
              [&](LONG x, LONG y) -> std::optional<COLORREF> {
-                 const LONG sx = xSrc + (x - xDest);
+                 const auto sx = static_cast<LONG>(xSrc + (static_cast<long long>(x) - xDest));
                  const LONG row = rowOf(y - yDest);
                  if (!dib.HasRow(row))
                      return std::nullopt;
@@ -146,16 +147,18 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destH
                            rop == SRCINVERT || rop == NOTSRCCOPY;
     if (!dc || dc->surface() == nullptr || !supported || !ReadDib(info, bits, usage, dib) || destWidth == 0 ||
         destHeight == 0 || srcWidth <= 0 || srcHeight <= 0 || xSrc < 0 || ySrc < 0 ||
-        xSrc + srcWidth > dib.width || ySrc + srcHeight > dib.height)
+        static_cast<long long>(xSrc) + srcWidth > dib.width ||
+        static_cast<long long>(ySrc) + srcHeight > dib.height)
         return 0;
-    const RECT dest{std::min(xDest, xDest + destWidth), std::min(yDest, yDest + destHeight),
-                    std::max(xDest, xDest + destWidth), std::max(yDest, yDest + destHeight)};
+    const RECT dest = FromExtent(xDest, yDest, destWidth, destHeight);
     // The source rectangle in picture rows from the top.
     const LONG top = dib.topDown ? ySrc : dib.height - ySrc - srcHeight;
     Transfer(*dc, dest,
              [&](LONG x, LONG y) -> std::optional<COLORREF> {
-                 const LONG sx = xSrc + NearestSource(x - xDest, destWidth, srcWidth);
-                 const LONG sy = top + NearestSource(y - yDest, destHeight, srcHeight);
+                 const auto sx = static_cast<LONG>(
+                     xSrc + NearestSource(static_cast<long long>(x) - xDest, destWidth, srcWidth));
+                 const auto sy = static_cast<LONG>(
+                     top + NearestSource(static_cast<long long>(y) - yDest, destHeight, srcHeight));
                  return dib.Pixel(sx, StoredRow(dib, sy));
              },
              rop);

@@ -88,7 +88,7 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     auto dc = DcOf(hdc);
     if (!dc || UsesSource(rop))
         return FALSE;
-    const RECT r = Normalized(x, y, x + width, y + height);
+    const RECT r = FromExtent(x, y, width, height);
     if (dc->printer)
         return PrinterFill(*dc, r, *dc->state.brushObject, rop) ? TRUE : FALSE;
     FillWithBrush(*dc, r, *dc->state.brushObject, rop);
@@ -110,12 +110,14 @@ BOOL WINAPI DrawFocusRect(HDC hdc, const RECT* rect) {
         if ((px + py) % 2 == 0 && dc->Visible(px, py))
             s.Set(px, py, s.Get(px, py) ^ 0xFFFFFF);
     };
-    for (LONG px = r.left; px < r.right; ++px) {
+    // Only the part of the frame on the surface is walked.
+    const RECT on = Intersect(RECT{r.left, r.top, r.right, r.bottom}, s.Bounds());
+    for (LONG px = on.left; px < on.right; ++px) {
         invert(px, r.top);
         if (r.bottom - 1 > r.top)
             invert(px, r.bottom - 1);
     }
-    for (LONG py = r.top + 1; py < r.bottom - 1; ++py) {
+    for (LONG py = std::max(r.top + 1, on.top); py < std::min(r.bottom - 1, on.bottom); ++py) {
         invert(r.left, py);
         if (r.right - 1 > r.left)
             invert(r.right - 1, py);

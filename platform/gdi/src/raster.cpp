@@ -1,5 +1,6 @@
 #include "raster.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tsgdi {
@@ -77,13 +78,13 @@ Dashes DashesOf(UINT style) {
 }
 
 // Whether the style draws at `step` pixels along the line.
-bool DashOn(const Dashes& d, LONG step) {
+bool DashOn(const Dashes& d, long long step) {
     if (d.count == 0)
         return true;
     LONG period = 0;
     for (int i = 0; i < d.count; ++i)
         period += d.lengths[i];
-    LONG at = step % period;
+    long long at = step % period;
     for (int i = 0; i < d.count; ++i) {
         if (at < d.lengths[i])
             return i % 2 == 0;
@@ -92,16 +93,34 @@ bool DashOn(const Dashes& d, LONG step) {
     return true;
 }
 
-void Plot(Dc& dc, LONG x, LONG y, COLORREF color, LONG width) {
+// A square of the pen's width round (x, y), as far as it lies on the surface.
+void Plot(Dc& dc, long long x, long long y, COLORREF color, LONG width) {
     Surface& s = *dc.surface();
-    const LONG from = -(width - 1) / 2, to = width / 2;
-    for (LONG dy = from; dy <= to; ++dy) {
-        for (LONG dx = from; dx <= to; ++dx) {
-            if (!dc.Visible(x + dx, y + dy))
+    const long long x0 = std::max<long long>(x - (width - 1) / 2, 0);
+    const long long x1 = std::min<long long>(x + width / 2, s.Width() - 1);
+    const long long y0 = std::max<long long>(y - (width - 1) / 2, 0);
+    const long long y1 = std::min<long long>(y + width / 2, s.Height() - 1);
+    for (long long py = y0; py <= y1; ++py) {
+        for (long long px = x0; px <= x1; ++px) {
+            const auto lx = static_cast<LONG>(px), ly = static_cast<LONG>(py);
+            if (!dc.Visible(lx, ly))
                 continue;
-            const COLORREF c = Rop2(dc.state.rop2, s.Realize(color), s.Get(x + dx, y + dy));
-            s.Set(x + dx, y + dy, s.Realize(c));
+            const COLORREF c = Rop2(dc.state.rop2, s.Realize(color), s.Get(lx, ly));
+            s.Set(lx, ly, s.Realize(c));
         }
+    }
+}
+
+// The steps [first, last) of a line along its major axis that can reach the
+// surface: starting at `from`, moving by `step` (1 or -1), within [low, high).
+void StepsInside(long long from, int step, long long low, long long high, long long& first,
+                 long long& last) {
+    if (step > 0) {
+        first = std::max(first, low - from);
+        last = std::min(last, high - from);
+    } else {
+        first = std::max(first, from - high + 1);
+        last = std::min(last, from - low + 1);
     }
 }
 
@@ -120,31 +139,37 @@ void FillWithBrushMix(Dc& dc, const RECT& r, const Brush& brush) {
     Fill(dc, r, brush, [rop2](COLORREF p, COLORREF d) { return Rop2(rop2, p, d); });
 }
 
+// Each step moves one pixel along the major axis; the minor coordinate is the
+// exact one rounded, so any step is found without walking to it and only the
+// steps that reach the surface are drawn, however long the line.
 LONG DrawLine(Dc& dc, POINT a, POINT b, const Pen& pen, LONG styleStart) {
-    const LONG dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
-    const LONG steps = dx > dy ? dx : dy;
-    if (pen.style == PS_NULL || dc.surface() == nullptr)
-        return styleStart + steps;
+    const long long dx = std::llabs(static_cast<long long>(b.x) - a.x);
+    const long long dy = std::llabs(static_cast<long long>(b.y) - a.y);
+    const long long steps = std::max(dx, dy);
+    const LONG end = static_cast<LONG>(styleStart + steps);
+    if (steps == 0 || pen.style == PS_NULL || dc.surface() == nullptr)
+        return end;
     const Dashes dashes = DashesOf(pen.style);
     const LONG width = dashes.count ? 1 : pen.width; // styled pens are cosmetic
-    const LONG sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-    LONG x = a.x, y = a.y, err = dx - dy;
-    for (LONG i = 0; i < steps; ++i) {
+    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    const bool xMajor = dx >= dy;
+    const long long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const Surface& s = *dc.surface();
+    long long first = 0, last = steps;
+    if (xMajor)
+        StepsInside(a.x, sx, -width, s.Width() + width, first, last);
+    else
+        StepsInside(a.y, sy, -width, s.Height() + width, first, last);
+    for (long long i = first; i < last; ++i) {
+        const long long offset = (2 * i * minor + major) / (2 * major);
+        const long long x = a.x + sx * (xMajor ? i : offset);
+        const long long y = a.y + sy * (xMajor ? offset : i);
         if (DashOn(dashes, styleStart + i))
             Plot(dc, x, y, pen.color, width);
         else if (dc.state.bkMode == OPAQUE)
             Plot(dc, x, y, dc.state.bkColor, width);
-        const LONG e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y += sy;
-        }
     }
-    return styleStart + steps;
+    return end;
 }
 
 } // namespace tsgdi

@@ -1,6 +1,7 @@
 #include "region.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
 
 namespace tsgdi {
@@ -11,6 +12,14 @@ RECT Intersect(const RECT& a, const RECT& b) {
     if (r.left >= r.right || r.top >= r.bottom)
         return RECT{0, 0, 0, 0};
     return r;
+}
+
+RECT FromExtent(long long x, long long y, long long width, long long height) {
+    auto clamp = [](long long v) {
+        return static_cast<LONG>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+    };
+    const LONG x0 = clamp(x), y0 = clamp(y), x1 = clamp(x + width), y1 = clamp(y + height);
+    return RECT{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
 }
 
 bool IsEmpty(const RECT& r) {

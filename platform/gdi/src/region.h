@@ -38,6 +38,9 @@ struct Region : GdiObject {
 };
 
 RECT Intersect(const RECT& a, const RECT& b);
+// The rectangle of a corner and an extent (either may be negative); one that
+// passes the coordinate range is cut at its end.
+RECT FromExtent(long long x, long long y, long long width, long long height);
 bool IsEmpty(const RECT& r);
 
 } // namespace tsgdi

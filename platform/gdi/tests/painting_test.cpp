@@ -102,6 +102,16 @@ TEST_P(PaintingTest, XorPenMixesWithTheDestination) {
     EXPECT_EQ(m.Picture(4, 1), (Picture{"#..#"}));
 }
 
+TEST_P(PaintingTest, FarCoordinatesDrawOnlyWhatFallsOnTheSurface) {
+    MemoryDc m(4, 3, GetParam());
+    MoveToEx(m.dc, -2000000000, 0, nullptr);
+    LineTo(m.dc, 2000000000, 2); // nearly flat: crosses the surface on row 1
+    PatBlt(m.dc, 3, 0, 0x7FFFFFFF, 0x7FFFFFFF, DSTINVERT);
+    RECT frame{-2000000000, -2000000000, 2000000000, 2000000000};
+    DrawFocusRect(m.dc, &frame);
+    EXPECT_EQ(m.Picture(4, 3), (Picture{"...#", "###.", "...#"})); // column 3 inverted
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, PaintingTest, ::testing::Values(1, 32));
 
 TEST(PaintingColourTest, OneBitSurfacesKeepBlackOrWhiteByBrightness) {
