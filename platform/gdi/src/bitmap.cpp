@@ -3,6 +3,7 @@
 #include "dc.h"
 
 #include <cstring>
+#include <new>
 
 namespace tsgdi {
 
@@ -51,7 +52,14 @@ std::shared_ptr<Bitmap> MakeBitmap(LONG width, LONG height, int bpp) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
         (bpp != 1 && bpp != 32))
         return nullptr;
-    return std::make_shared<Bitmap>(width, height, bpp);
+    const unsigned long long bytes = static_cast<unsigned long long>(width) * height * bpp / 8;
+    if (bytes > kMaxBitmapBytes)
+        return nullptr;
+    try {
+        return std::make_shared<Bitmap>(width, height, bpp);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 } // namespace tsgdi

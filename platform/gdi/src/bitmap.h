@@ -51,7 +51,9 @@ struct Bitmap : GdiObject {
 // A new bitmap object; nullptr for sizes it cannot hold.
 std::shared_ptr<Bitmap> MakeBitmap(LONG width, LONG height, int bpp);
 
-// Largest side accepted for a bitmap.
+// Largest side accepted for a bitmap, and the most memory one may take (a
+// page of 600 dpi at 32 bits is 140 MiB).
 inline constexpr LONG kMaxSide = 32768;
+inline constexpr unsigned long long kMaxBitmapBytes = 256ull << 20;
 
 } // namespace tsgdi

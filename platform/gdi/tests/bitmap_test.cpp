@@ -90,6 +90,7 @@ TEST(BitmapObjects, BadSizesAndHandlesFail) {
     EXPECT_EQ(CreateBitmap(0, 4, 1, 1, nullptr), nullptr);
     EXPECT_EQ(CreateBitmap(4, 4, 1, 8, nullptr), nullptr);
     EXPECT_EQ(CreateCompatibleBitmap(nullptr, 40000, 1), nullptr);
+    EXPECT_EQ(CreateCompatibleBitmap(nullptr, 32768, 32768), nullptr); // 4 GiB
     EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(0x1234)));
     EXPECT_EQ(GetObjectW(nullptr, 0, nullptr), 0);
 }
