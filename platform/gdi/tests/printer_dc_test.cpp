@@ -204,7 +204,7 @@ TEST_F(PrinterDcTest, PicturesGoToDrvBitBltAsSourceBitmaps) {
     EXPECT_EQ(Last().rect.bottom, 34);
 
     // A DIB half off the page: the part on it, from the matching source point.
-    std::vector<uint8_t> bits(4 * 2 * 2, 0x80);
+    std::vector<uint8_t> bits(4 * 4 * 2, 0x80); // 4 x 2 pixels of 4 bytes
     BITMAPINFO bi{};
     bi.bmiHeader = BITMAPINFOHEADER{40, 4, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     ASSERT_EQ(SetDIBitsToDevice(dc, -2, 0, 4, 2, 0, 0, 0, 2, bits.data(), &bi, DIB_RGB_COLORS), 2);
