@@ -84,7 +84,7 @@ LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,
     std::vector<BYTE> block(std::max<size_t>(static_cast<size_t>(size), sizeof(DEVMODEW)), 0);
     auto* out = reinterpret_cast<DEVMODEW*>(block.data());
     const LONG result = call(hWnd, hPrinter, pDeviceName, out, input, fMode);
-    if (result <= 0)
+    if (result != 1) // IDOK: anything else (IDCANCEL, an error) leaves the output alone
         return result;
     const size_t written = static_cast<size_t>(out->dmSize) + out->dmDriverExtra;
     if (out->dmSize < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) ||

@@ -46,6 +46,13 @@ TEST_F(SpoolerTest, DevmodeLargerThanTheUiDllAnnouncedIsRefused) {
               -1);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](BYTE b) { return b == 0xEE; }));
+    // A cancelled sheet writes nothing and says so.
+    ui->extraWritten = 8;
+    ui->cancel = TRUE;
+    EXPECT_EQ(DocumentPropertiesW(nullptr, h, device.data(), reinterpret_cast<DEVMODEW*>(out.data()),
+                                  nullptr, DM_OUT_BUFFER | DM_IN_PROMPT),
+              2);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](BYTE b) { return b == 0xEE; }));
     // A size that is not positive is an error, passed on as negative.
     ui->devmodeSize = 0;
     EXPECT_LT(DocumentPropertiesW(nullptr, h, device.data(), nullptr, nullptr, 0), 0);
