@@ -237,6 +237,9 @@ TEST_F(PrinterDcTest, CallsNoEntryPointDrawsFailAndReachNoDriver) {
     gditest::MemoryDc picture(4, 4, 1);
     EXPECT_FALSE(BitBlt(dc, 0, 0, 4, 4, picture.dc, 0, 0, MERGECOPY)); // source and brush
     EXPECT_EQ(GetPixel(dc, 1, 1), CLR_INVALID);
+    HBITMAP bitmap = CreateBitmap(4, 4, 1, 1, nullptr);
+    EXPECT_EQ(SelectObject(dc, bitmap), nullptr); // bitmaps go into memory DCs only
+    DeleteObject(bitmap);
     EXPECT_EQ(log->count, before);
     DeleteDC(dc);
 }
