@@ -17,7 +17,6 @@ namespace tslib {
 
 namespace {
 
-constexpr uint32_t kPrinting = 1;
 constexpr uint32_t kDeleting = 2;
 constexpr uint32_t kPaused = 3;
 constexpr uint32_t kSpooledJob = 1;
