@@ -1,6 +1,7 @@
 // The installed driver behind a printer DC: the test page's road of a
 // landscape DC, its private escape and a job file whose page shows the fill.
 #include "gdi_file.h"
+#include "png_bits.h"
 #include "lzrw.h"
 #include "ts_gdi.h"
 #include "ts_root.h"
@@ -125,6 +126,29 @@ TEST_F(InstalledPrinterDc, LandscapeTestPageRoadGivesAJobFileWithTheFill) {
     EXPECT_EQ(maxX - minX + 1, 50u);
     EXPECT_EQ(maxY - minY + 1, 100u);
     EXPECT_GT(black, 100u * 50u * 95 / 100);
+}
+
+TEST_F(InstalledPrinterDc, TsdrawDrawsItsPageIntoAPngOfThePrintersPageSize) {
+    HDC dc = CreateDCW(u"WINSPOOL", kQueue, nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    const int width = GetDeviceCaps(dc, HORZRES), height = GetDeviceCaps(dc, VERTRES);
+    DeleteDC(dc);
+    const fs::path png = root_ / "page.png";
+    ASSERT_EQ(std::system(("TS_ROOT='" + root_.string() + "' '" + TS_DRAW + "' --png '" +
+                           png.string() + "'")
+                              .c_str()),
+              0);
+    uint32_t w = 0, h = 0;
+    const auto gray = testsupport::PngGray(png, &w, &h);
+    ASSERT_EQ(w, static_cast<uint32_t>(width));
+    ASSERT_EQ(h, static_cast<uint32_t>(height));
+    auto black = [&](int x, int y) { return gray[size_t(y) * w + size_t(x)] < 128; };
+    const int m = width / 20;
+    EXPECT_TRUE(black(width / 2, m));          // the frame's top line
+    EXPECT_FALSE(black(width / 2, m + 1));     // one pixel wide
+    EXPECT_TRUE(black(3 * m, 3 * m));          // the solid box
+    EXPECT_TRUE(black(width / 2 - 16 + 2, height / 2)); // the arrow's shaft
+    EXPECT_FALSE(black(width / 2, height - 2 * m));
 }
 
 TEST_F(InstalledPrinterDc, UnknownQueueGivesNoDc) {
