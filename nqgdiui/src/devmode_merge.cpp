@@ -152,6 +152,7 @@ BOOL MergeDevmode(DriverDevmode* working, const DEVMODEW* input, const PaperTabl
             w.dmFields |= DM_DUPLEX;
         } else {
             w.dmDuplex = 1;
+            w.dmFields &= ~DM_DUPLEX;
         }
     }
     if (i.dmFields & DM_COLLATE) {
@@ -162,6 +163,7 @@ BOOL MergeDevmode(DriverDevmode* working, const DEVMODEW* input, const PaperTabl
         } else {
             w.dmCollate = 0;
             wp.wCollate = 0;
+            w.dmFields &= ~DM_COLLATE;
         }
     }
     return TRUE;
