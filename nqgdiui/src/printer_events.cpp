@@ -1,5 +1,7 @@
 // DrvUpgradePrinter and DrvPrinterEvent: the queue's stored defaults and the
 // forms at driver upgrade and queue creation, and the cache refresh.
+#include "printer_events.h"
+
 #include "driver_ui_records.h"
 #include "devmode_storage.h"
 #include "paper_tables.h"
