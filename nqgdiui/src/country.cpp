@@ -15,8 +15,8 @@ int UserCountryCode() {
         return 1;
     char text[16] = {};
     DWORD size = sizeof text - 1, type = 0;
-    const LONG rc = RegQueryValueExA(key, "iCountry", nullptr, &type,
-                                     reinterpret_cast<BYTE*>(text), &size);
+    const LONG rc =
+        RegQueryValueExA(key, "iCountry", nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
     RegCloseKey(key);
     if (rc != ERROR_SUCCESS || type != REG_SZ)
         return 1;

@@ -78,8 +78,8 @@ WORD GetResolutions(LONG* out, const PaperTables& t) {
 
 using namespace nqgdiui;
 
-extern "C" DWORD WINAPI DrvDeviceCapabilities(HANDLE hPrinter, LPWSTR pDeviceName,
-                                              WORD iDevCap, PVOID pOutput, DEVMODEW* pdm) {
+extern "C" DWORD WINAPI DrvDeviceCapabilities(HANDLE hPrinter, LPWSTR pDeviceName, WORD iDevCap,
+                                              PVOID pOutput, DEVMODEW* pdm) {
     constexpr DWORD kError = static_cast<DWORD>(-1);
     QueryDevmode q;
     if (!BuildQueryDevmode(hPrinter, pDeviceName, pdm, &q))

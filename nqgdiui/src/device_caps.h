@@ -17,5 +17,5 @@ WORD GetResolutions(LONG* out, const PaperTables& t);
 
 } // namespace nqgdiui
 
-extern "C" DWORD WINAPI DrvDeviceCapabilities(HANDLE hPrinter, LPWSTR pDeviceName,
-                                              WORD iDevCap, PVOID pOutput, DEVMODEW* pdm);
+extern "C" DWORD WINAPI DrvDeviceCapabilities(HANDLE hPrinter, LPWSTR pDeviceName, WORD iDevCap,
+                                              PVOID pOutput, DEVMODEW* pdm);

@@ -130,7 +130,8 @@ BOOL LoadPrivateDefaults(HMODULE library, HANDLE printer, DriverDevmode* dm) {
     const bool model70 = p.dwPrinterType == 70;
 
     const int resolution = r.Number(8710);
-    p.wRenderDpi = p.wPrinterDpi = p.wResolution = static_cast<uint16_t>(model70 ? 300 : resolution);
+    p.wRenderDpi = p.wPrinterDpi = p.wResolution =
+        static_cast<uint16_t>(model70 ? 300 : resolution);
     p.dwCopies = static_cast<uint16_t>(r.Number(8711));
     pub.dmCopies = static_cast<SHORT>(p.dwCopies);
     p.wNup = static_cast<uint16_t>(r.Number(8712));
@@ -230,7 +231,8 @@ int GetPrinterModelCode(HANDLE printer, HMODULE library) {
     }
     char iniPath[MAX_PATH];
     NqgdiIniPath(iniPath);
-    const int model = static_cast<int>(GetPrivateProfileIntA("Printer", "PrinterModel", 0, iniPath));
+    const int model =
+        static_cast<int>(GetPrivateProfileIntA("Printer", "PrinterModel", 0, iniPath));
     if (model != 0)
         return model;
     return static_cast<int>(GetPrivateProfileIntA("Printer", "DefaultPrinter", 68, iniPath));

@@ -75,14 +75,14 @@ BOOL MergeDevmode(DriverDevmode* working, const DEVMODEW* input, const PaperTabl
 
     if (i.dmFields & DM_DEFAULTSOURCE) {
         WORD index;
-        w.dmDefaultSource = FindDriverBin(tables, i.dmDefaultSource, &index) ? i.dmDefaultSource
-                                                                              : DMBIN_UPPER;
+        w.dmDefaultSource =
+            FindDriverBin(tables, i.dmDefaultSource, &index) ? i.dmDefaultSource : DMBIN_UPPER;
         w.dmFields |= DM_DEFAULTSOURCE;
     }
     if (i.dmFields & DM_ORIENTATION) {
         w.dmFields |= DM_ORIENTATION;
-        w.dmOrientation = (i.dmOrientation == 1 || i.dmOrientation == 2) ? i.dmOrientation
-                                                                          : DMORIENT_PORTRAIT;
+        w.dmOrientation =
+            (i.dmOrientation == 1 || i.dmOrientation == 2) ? i.dmOrientation : DMORIENT_PORTRAIT;
         wp.bLsOrientation = w.dmOrientation != DMORIENT_PORTRAIT ? 1 : 0;
     }
     if ((i.dmFields & DM_PAPERLENGTH) && (i.dmFields & DM_PAPERWIDTH) && i.dmPaperLength > 0 &&

@@ -70,8 +70,8 @@ void TerminatePrivateStrings(PrivateDevmode& p) {
 std::unique_ptr<BYTE[]> ReadDevmodeData(HANDLE printer, DWORD* size) {
     *size = 0;
     DWORD type = 0, needed = 0;
-    const DWORD rc = GetPrinterDataW(printer, const_cast<LPWSTR>(u"DevmodeData"), &type, nullptr,
-                                     0, &needed);
+    const DWORD rc =
+        GetPrinterDataW(printer, const_cast<LPWSTR>(u"DevmodeData"), &type, nullptr, 0, &needed);
     if ((rc != ERROR_MORE_DATA && rc != ERROR_SUCCESS) || needed == 0 || needed > 0x100000)
         return nullptr;
     std::unique_ptr<BYTE[]> data(new (std::nothrow) BYTE[needed]);
@@ -86,9 +86,9 @@ std::unique_ptr<BYTE[]> ReadDevmodeData(HANDLE printer, DWORD* size) {
 }
 
 BOOL WriteDevmodeData(HANDLE printer, const void* data, DWORD size) {
-    const bool a = SetPrinterDataW(printer, const_cast<LPWSTR>(u"DevmodeData"), REG_BINARY,
-                                   static_cast<LPBYTE>(const_cast<void*>(data)),
-                                   size) == ERROR_SUCCESS;
+    const bool a =
+        SetPrinterDataW(printer, const_cast<LPWSTR>(u"DevmodeData"), REG_BINARY,
+                        static_cast<LPBYTE>(const_cast<void*>(data)), size) == ERROR_SUCCESS;
     const bool b = WriteDword(printer, u"DevmodeDataSize", size) != FALSE;
     return a && b ? TRUE : FALSE;
 }

@@ -75,8 +75,8 @@ LONG WINAPI DrvDevicePropertySheets(void* pPSUIInfo, LPARAM) {
     return SHEET_FAILED;
 }
 
-LONG WINAPI DrvDocumentProperties(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,
-                                  PDEVMODEW pdmOut, PDEVMODEW pdmIn, DWORD fMode) {
+LONG WINAPI DrvDocumentProperties(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pdmOut,
+                                  PDEVMODEW pdmIn, DWORD fMode) {
     if (fMode == 0 || pdmOut == nullptr)
         return DRIVER_DEVMODE_SIZE;
     DOCUMENTPROPERTYHEADER header{28, 0, hPrinter, pDeviceName, pdmIn, pdmOut, 0, fMode};

@@ -17,8 +17,8 @@ LONG DocumentPropertiesCommon(HWND window, DOCUMENTPROPERTYHEADER* header);
 extern "C" {
 LONG WINAPI DrvDocumentPropertySheets(void* pPSUIInfo, LPARAM lParam);
 LONG WINAPI DrvDevicePropertySheets(void* pPSUIInfo, LPARAM lParam);
-LONG WINAPI DrvDocumentProperties(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,
-                                  PDEVMODEW pdmOut, PDEVMODEW pdmIn, DWORD fMode);
+LONG WINAPI DrvDocumentProperties(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pdmOut,
+                                  PDEVMODEW pdmIn, DWORD fMode);
 LONG WINAPI DrvAdvancedDocumentProperties(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,
                                           PDEVMODEW pdmOut, PDEVMODEW pdmIn);
 BOOL WINAPI PrinterProperties(HWND hWnd, HANDLE hPrinter);

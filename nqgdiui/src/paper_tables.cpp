@@ -151,8 +151,7 @@ bool DriverDirectoryOf(const WCHAR* dataFile, WCHAR (&dir)[MAX_PATH]) {
 void CopyFormsHelp(const WCHAR* formsHelp) {
     WCHAR target[MAX_PATH];
     const UINT n = GetWindowsDirectoryW(target, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH ||
-        !JoinWide(target, MAX_PATH, target, u"\\help\\GDIFORMS.HLP"))
+    if (n == 0 || n >= MAX_PATH || !JoinWide(target, MAX_PATH, target, u"\\help\\GDIFORMS.HLP"))
         return;
     CopyFileW(formsHelp, target, TRUE); // an existing copy stays
 }

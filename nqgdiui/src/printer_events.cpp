@@ -77,8 +77,8 @@ extern "C" {
 
 BOOL WINAPI DrvUpgradePrinter(DWORD Level, LPBYTE pDriverUpgradeInfo) {
     auto* info = reinterpret_cast<DRIVER_UPGRADE_INFO_1W*>(pDriverUpgradeInfo);
-    HANDLE printer = (Level == 1 && info != nullptr) ? OpenWithAllAccess(info->pPrinterName)
-                                                     : nullptr;
+    HANDLE printer =
+        (Level == 1 && info != nullptr) ? OpenWithAllAccess(info->pPrinterName) : nullptr;
     if (printer == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

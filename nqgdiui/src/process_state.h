@@ -12,13 +12,13 @@ namespace nqgdiui {
 inline constexpr size_t FILTER_CHARS = 240;
 
 struct ProcessPaths {
-    WCHAR driverDir[MAX_PATH];       // driver directory with its final "\"
-    WCHAR optionsHelp[MAX_PATH];     // driver directory + "GDIOPTNS.HLP"
-    WCHAR formsHelp[MAX_PATH];       // driver directory + "GDIFORMS.HLP"
-    WCHAR resourceLibrary[MAX_PATH]; // driver directory + "NQGDIRC.DLL"
-    char iniPath[MAX_PATH];          // system directory + "\NQGDI.INI"
-    char gdiFileDir[MAX_PATH];       // with its final "\"
-    char programDir[MAX_PATH];       // TARGETDIR + "\"
+    WCHAR driverDir[MAX_PATH];          // driver directory with its final "\"
+    WCHAR optionsHelp[MAX_PATH];        // driver directory + "GDIOPTNS.HLP"
+    WCHAR formsHelp[MAX_PATH];          // driver directory + "GDIFORMS.HLP"
+    WCHAR resourceLibrary[MAX_PATH];    // driver directory + "NQGDIRC.DLL"
+    char iniPath[MAX_PATH];             // system directory + "\NQGDI.INI"
+    char gdiFileDir[MAX_PATH];          // with its final "\"
+    char programDir[MAX_PATH];          // TARGETDIR + "\"
     WCHAR fileFilter[FILTER_CHARS + 2]; // double-NUL-terminated filter list
 };
 

@@ -44,8 +44,7 @@ void TakeForm(const FORM_INFO_1W& form, DWORD position, DEVMODEW* dm, MatchedFor
 DWORD ReadFormsFlag(HANDLE printer) {
     DWORD type = 0, needed = 0, value = 0;
     if (GetPrinterDataW(printer, const_cast<LPWSTR>(u"Forms?"), &type,
-                        reinterpret_cast<LPBYTE>(&value), sizeof value,
-                        &needed) != ERROR_SUCCESS ||
+                        reinterpret_cast<LPBYTE>(&value), sizeof value, &needed) != ERROR_SUCCESS ||
         needed != sizeof value)
         return 0;
     return value;

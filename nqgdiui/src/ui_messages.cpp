@@ -87,9 +87,9 @@ void DeleteSmallFiles(const WCHAR* pattern) {
         WCHAR path[MAX_PATH];
         if (!JoinWide(path, MAX_PATH, system, found.cFileName))
             continue;
-        HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file =
+            CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         DWORD size = INVALID_FILE_SIZE;
         if (file != INVALID_HANDLE_VALUE) {
             size = GetFileSize(file, nullptr);

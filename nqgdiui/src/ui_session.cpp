@@ -46,8 +46,8 @@ UiSession* CreateUiSession(HANDLE printer, const DEVMODEW* callerDevmode) {
     auto info = s->tables != nullptr ? GetPrinterInfo(printer) : nullptr;
     const size_t nameChars = info && info->pDriverName ? WideLength(info->pDriverName, 1024) : 0;
     if (info)
-        s->driverName = static_cast<WCHAR*>(
-            HeapAlloc(heap, HEAP_ZERO_MEMORY, (nameChars + 1) * sizeof(WCHAR)));
+        s->driverName =
+            static_cast<WCHAR*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, (nameChars + 1) * sizeof(WCHAR)));
     if (!info || s->driverName == nullptr) {
         DestroyUiSession(s);
         return nullptr;

@@ -28,8 +28,8 @@ class DespoolCheckTest : public UiRoot {
         DriverDevmode dm{};
         LONG size = sizeof dm;
         std::u16string name = kQueue;
-        EXPECT_TRUE(DrvConvertDevMode(name.data(), nullptr, &dm.dmPublic, &size,
-                                      CDM_DRIVER_DEFAULT));
+        EXPECT_TRUE(
+            DrvConvertDevMode(name.data(), nullptr, &dm.dmPublic, &size, CDM_DRIVER_DEFAULT));
         edit(dm);
         DEVQUERYPRINT_INFO info{sizeof info, 1, printer_, &dm.dmPublic, nullptr, 0, 0};
         return DevQueryPrintEx(&info);
@@ -69,21 +69,23 @@ TEST_F(DespoolCheckTest, JobsThePrinterCanAndCannotPrint) {
         BOOL accepted;
         bool box;
     } cases[] = {
-        {"B5 two-sided with job control", [](DriverDevmode& d) { Paper(d, DMPAPER_B5), TwoSided(d, true); },
-         FALSE, true},
+        {"B5 two-sided with job control",
+         [](DriverDevmode& d) { Paper(d, DMPAPER_B5), TwoSided(d, true); }, FALSE, true},
         {"B5 two-sided without job control",
          [](DriverDevmode& d) { Paper(d, DMPAPER_B5), TwoSided(d, false); }, TRUE, false},
-        {"A4 two-sided with job control", [](DriverDevmode& d) { Paper(d, DMPAPER_A4), TwoSided(d, true); },
-         TRUE, false},
+        {"A4 two-sided with job control",
+         [](DriverDevmode& d) { Paper(d, DMPAPER_A4), TwoSided(d, true); }, TRUE, false},
         {"manual feed on A3", [](DriverDevmode& d) { Paper(d, 8), Manual(d); }, FALSE, false},
         {"manual feed on Letter", [](DriverDevmode& d) { Paper(d, DMPAPER_LETTER), Manual(d); },
          TRUE, false},
-        {"user size as paper 256",
-         [](DriverDevmode& d) { Sized(d, 2000, 2500, DM_PAPERSIZE); }, TRUE, false},
+        {"user size as paper 256", [](DriverDevmode& d) { Sized(d, 2000, 2500, DM_PAPERSIZE); },
+         TRUE, false},
         {"user size by its lengths",
-         [](DriverDevmode& d) { Sized(d, 2000, 2500, DM_PAPERWIDTH | DM_PAPERLENGTH); }, TRUE, false},
+         [](DriverDevmode& d) { Sized(d, 2000, 2500, DM_PAPERWIDTH | DM_PAPERLENGTH); }, TRUE,
+         false},
         {"user size no paper holds",
-         [](DriverDevmode& d) { Sized(d, 3000, 3000, DM_PAPERWIDTH | DM_PAPERLENGTH); }, FALSE, false},
+         [](DriverDevmode& d) { Sized(d, 3000, 3000, DM_PAPERWIDTH | DM_PAPERLENGTH); }, FALSE,
+         false},
         {"paper named by its form only",
          [](DriverDevmode& d) {
              d.dmPublic.dmFields = (d.dmPublic.dmFields & ~DM_PAPERSIZE) | DM_FORMNAME;
@@ -96,7 +98,8 @@ TEST_F(DespoolCheckTest, JobsThePrinterCanAndCannotPrint) {
         SCOPED_TRACE(c.name);
         boxes_.clear();
         EXPECT_EQ(Query(c.edit), c.accepted);
-        EXPECT_EQ(boxes_, c.box ? std::vector<std::string>{twoSidedBox} : std::vector<std::string>{});
+        EXPECT_EQ(boxes_,
+                  c.box ? std::vector<std::string>{twoSidedBox} : std::vector<std::string>{});
     }
     DEVQUERYPRINT_INFO none{sizeof none, 1, printer_, nullptr, nullptr, 0, 0};
     EXPECT_TRUE(DevQueryPrintEx(&none));

@@ -19,11 +19,25 @@ TEST_F(DeviceCapsTest, ValuesAnsweredWithoutAnOutput) {
     } cases[] = {
         {DC_FIELDS, DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_DEFAULTSOURCE |
                         DM_PRINTQUALITY | DM_DUPLEX},
-        {DC_PAPERS, 11},      {DC_PAPERSIZE, 11},  {DC_MINEXTENT, 11}, {DC_MAXEXTENT, 11},
-        {DC_BINS, 3},         {DC_DUPLEX, 1},      {DC_SIZE, 220},     {DC_EXTRA, 1328},
-        {DC_VERSION, 0x401},  {DC_DRIVER, 0x400},  {DC_BINNAMES, 3},   {DC_ENUMRESOLUTIONS, 2},
-        {DC_FILEDEPENDENCIES, 0}, {DC_TRUETYPE, 0}, {DC_PAPERNAMES, 11}, {DC_ORIENTATION, 90},
-        {DC_COPIES, 99},      {19, -1},            {0, -1},
+        {DC_PAPERS, 11},
+        {DC_PAPERSIZE, 11},
+        {DC_MINEXTENT, 11},
+        {DC_MAXEXTENT, 11},
+        {DC_BINS, 3},
+        {DC_DUPLEX, 1},
+        {DC_SIZE, 220},
+        {DC_EXTRA, 1328},
+        {DC_VERSION, 0x401},
+        {DC_DRIVER, 0x400},
+        {DC_BINNAMES, 3},
+        {DC_ENUMRESOLUTIONS, 2},
+        {DC_FILEDEPENDENCIES, 0},
+        {DC_TRUETYPE, 0},
+        {DC_PAPERNAMES, 11},
+        {DC_ORIENTATION, 90},
+        {DC_COPIES, 99},
+        {19, -1},
+        {0, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);

@@ -36,8 +36,8 @@ class EntryPointsTest : public UiRoot {
     // An apply of a document sheet opened with this mode.
     BOOL Apply(DWORD mode, DriverDevmode* out, const std::function<void(UiSession&)>& edit = {}) {
         std::u16string device = kQueue;
-        DOCUMENTPROPERTYHEADER header{28, 0, printer_, device.data(), nullptr, &out->dmPublic, 0,
-                                      mode};
+        DOCUMENTPROPERTYHEADER header{28, 0,   printer_, device.data(), nullptr, &out->dmPublic,
+                                      0,  mode};
         UiSession* s = CreateUiSession(printer_, nullptr);
         EXPECT_NE(s, nullptr);
         s->documentHeader = &header;
@@ -112,7 +112,8 @@ TEST_F(EntryPointsTest, QueueCreationAndUpgradeResetTheStoredDefaults) {
         const char* what;
         std::function<BOOL()> call;
     } cases[] = {
-        {"initialize", [&] { return DrvPrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0); }},
+        {"initialize",
+         [&] { return DrvPrinterEvent(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0); }},
         {"upgrade",
          [&] {
              DRIVER_UPGRADE_INFO_1W info{name.data(), nullptr};
@@ -143,9 +144,8 @@ TEST_F(EntryPointsTest, WithoutTheSheetHostTheSheetsFail) {
     EXPECT_EQ(DrvDocumentProperties(nullptr, printer_, device.data(), &out.dmPublic, nullptr,
                                     DM_PROMPT | DM_COPY),
               -1);
-    EXPECT_EQ(DrvAdvancedDocumentProperties(nullptr, printer_, device.data(), &out.dmPublic,
-                                            nullptr),
-              0);
+    EXPECT_EQ(
+        DrvAdvancedDocumentProperties(nullptr, printer_, device.data(), &out.dmPublic, nullptr), 0);
     EXPECT_EQ(DrvAdvancedDocumentProperties(nullptr, printer_, device.data(), nullptr, nullptr),
               1548);
     // A sheet that could not be shown is no success.

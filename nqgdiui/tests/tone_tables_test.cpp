@@ -23,10 +23,14 @@ TEST(ToneTables, MatchTheKnownCurves) {
         int level;
         std::vector<Probe> probes;
     } cases[] = {
-        {"brightness 75", BuildBrightnessTable, 75,
+        {"brightness 75",
+         BuildBrightnessTable,
+         75,
          {{1, 116}, {64, 209}, {128, 231}, {192, 244}, {254, 254}, {0, 0}, {255, 255}}},
         {"brightness 25", BuildBrightnessTable, 25, {{128, 0}, {192, 14}, {254, 245}}},
-        {"contrast 25", BuildContrastTable, 25,
+        {"contrast 25",
+         BuildContrastTable,
+         25,
          {{64, 117}, {127, 128}, {128, 128}, {192, 139}, {254, 188}, {0, 0}, {255, 255}}},
         {"contrast 75", BuildContrastTable, 75, {{127, 120}, {128, 136}, {192, 255}}},
     };

@@ -1,8 +1,8 @@
 // settings_probe get FILE [a4]: asks the root's queue (TS_ROOT) for its
 // default DEVMODE through DocumentPropertiesW, or with "a4" for one of A4,
-// landscape, 300 dpi and 3 copies, and writes it to FILE. settings_probe print FILE|-: prints a one-page document through
-// a printer DC made with that DEVMODE (or none), stores the job as the port
-// monitor does and prints the job file's Windows path.
+// landscape, 300 dpi and 3 copies, and writes it to FILE. settings_probe print FILE|-: prints a
+// one-page document through a printer DC made with that DEVMODE (or none), stores the job as the
+// port monitor does and prints the job file's Windows path.
 #include <windows.h>
 
 #include "ts_gdi.h"
@@ -48,8 +48,8 @@ int Get(const char* file, bool a4) {
     dm->dmPrintQuality = 300;
     dm->dmCopies = 3;
     auto* out = reinterpret_cast<DEVMODEW*>(second.data());
-    const LONG r = DocumentPropertiesW(nullptr, printer, name.data(), out, dm,
-                                       DM_IN_BUFFER | DM_OUT_BUFFER);
+    const LONG r =
+        DocumentPropertiesW(nullptr, printer, name.data(), out, dm, DM_IN_BUFFER | DM_OUT_BUFFER);
     ClosePrinter(printer);
     if (r != IDOK)
         return Fail("DocumentPropertiesW answered " + std::to_string(r));
