@@ -8,6 +8,8 @@
 #include "text_copy.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <span>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -57,44 +59,47 @@ bool LoadName(HMODULE library, UINT id, WCHAR* out, int chars) {
     return true;
 }
 
-bool LoadPapers(HMODULE library, PaperTables& t) {
+// The ids of one table: its count, its first row and its first name (the
+// name of a row is looked up by the row's own id).
+struct TableIds {
+    UINT count;
+    UINT row;
+    UINT name;
+};
+
+// Reads rows of N columns and their names; a missing or zero count, a
+// missing row or a missing name fails.
+template <size_t N, class Row, class Name, class FromColumns>
+bool LoadRows(HMODULE library, TableIds ids, std::vector<Row>& rows, std::vector<Name>& names,
+              FromColumns fromColumns) {
     int count = 0;
-    if (!LoadResNumber(library, IDS_PAPER_COUNT, &count) || count <= 0 || count > 0xFFFF)
+    if (!LoadResNumber(library, ids.count, &count) || count <= 0 || count > 0xFFFF)
         return false;
-    t.papers.assign(static_cast<size_t>(count), PaperRecord{});
-    t.paperNames.assign(static_cast<size_t>(count), PaperName{});
+    rows.assign(static_cast<size_t>(count), Row{});
+    names.assign(static_cast<size_t>(count), Name{});
     for (int i = 0; i < count; ++i) {
         char text[128];
-        if (!LoadResString(library, IDS_PAPER_ROW + static_cast<UINT>(i), text, sizeof text))
+        if (!LoadResString(library, ids.row + static_cast<UINT>(i), text, sizeof text))
             return false;
-        int32_t columns[PAPER_RECORD_COLUMNS] = {};
+        int32_t columns[N] = {};
         ParseRow(text, columns);
-        t.papers[i] = PaperRecordFromColumns(columns);
-        if (!LoadName(library, IDS_PAPER_NAME + static_cast<UINT>(t.papers[i].paperId),
-                      t.paperNames[i].text, PAPER_NAME_CHARS))
+        rows[i] = fromColumns(std::span<const int32_t, N>(columns));
+        const int32_t id = columns[0]; // the DMPAPER or DMBIN id
+        if (!LoadName(library, ids.name + static_cast<UINT>(id), names[i].text,
+                      static_cast<int>(std::size(names[i].text))))
             return false;
     }
     return true;
 }
 
+bool LoadPapers(HMODULE library, PaperTables& t) {
+    return LoadRows<PAPER_RECORD_COLUMNS>(library, {IDS_PAPER_COUNT, IDS_PAPER_ROW, IDS_PAPER_NAME},
+                                          t.papers, t.paperNames, PaperRecordFromColumns);
+}
+
 bool LoadBins(HMODULE library, PaperTables& t) {
-    int count = 0;
-    if (!LoadResNumber(library, IDS_BIN_COUNT, &count) || count <= 0 || count > 0xFFFF)
-        return false;
-    t.bins.assign(static_cast<size_t>(count), BinRecord{});
-    t.binNames.assign(static_cast<size_t>(count), BinName{});
-    for (int i = 0; i < count; ++i) {
-        char text[128];
-        if (!LoadResString(library, IDS_BIN_ROW + static_cast<UINT>(i), text, sizeof text))
-            return false;
-        int32_t columns[BIN_RECORD_COLUMNS] = {};
-        ParseRow(text, columns);
-        t.bins[i] = BinRecordFromColumns(columns);
-        if (!LoadName(library, IDS_BIN_NAME + static_cast<UINT>(t.bins[i].binId),
-                      t.binNames[i].text, BIN_NAME_CHARS))
-            return false;
-    }
-    return true;
+    return LoadRows<BIN_RECORD_COLUMNS>(library, {IDS_BIN_COUNT, IDS_BIN_ROW, IDS_BIN_NAME}, t.bins,
+                                        t.binNames, BinRecordFromColumns);
 }
 
 // The resolution count for this DEVMODE: model 70 has one row. -1 when the
