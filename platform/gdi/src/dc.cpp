@@ -181,6 +181,8 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
         return previous;
     case Kind::Bitmap: {
         auto bitmap = std::static_pointer_cast<Bitmap>(object);
+        if (dc->printer)
+            return nullptr; // bitmaps go into memory DCs only
         if (bitmap == s.bitmapObject)
             return s.bitmap;
         if (bitmap->selected)

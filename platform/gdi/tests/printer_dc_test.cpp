@@ -127,6 +127,23 @@ TEST_F(PrinterDcTest, LandscapeDeviceAnswersCapsAndEscapes) {
     EXPECT_EQ(Calls().back(), "DisablePDEV");
 }
 
+TEST_F(PrinterDcTest, NarrowFormsTakeANarrowDevmodeAndDocumentName) {
+    DEVMODEA dm{};
+    dm.dmSize = sizeof dm;
+    dm.dmFields = DM_ORIENTATION;
+    dm.dmOrientation = DMORIENT_LANDSCAPE;
+    HDC dc = CreateDCA("winspool", "Spy Printer", nullptr, &dm);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(log->orientation, DMORIENT_LANDSCAPE);
+    DOCINFOA doc{sizeof doc, "Narrow name", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &doc), 0);
+    EXPECT_EQ(std::u16string(log->docName), u"Narrow name");
+    AbortDoc(dc);
+    DeleteDC(dc);
+    dm.dmSize = 20; // does not reach its own fields
+    EXPECT_EQ(CreateDCA("WINSPOOL", "Spy Printer", nullptr, &dm), nullptr);
+}
+
 TEST_F(PrinterDcTest, WithoutADevmodeTheQueuesDefaultIsUsed) {
     HDC dc = Open();
     ASSERT_NE(dc, nullptr);
@@ -204,7 +221,7 @@ TEST_F(PrinterDcTest, PicturesGoToDrvBitBltAsSourceBitmaps) {
     EXPECT_EQ(Last().rect.bottom, 34);
 
     // A DIB half off the page: the part on it, from the matching source point.
-    std::vector<uint8_t> bits(4 * 2 * 2, 0x80);
+    std::vector<uint8_t> bits(4 * 4 * 2, 0x80); // 4 x 2 pixels of 4 bytes
     BITMAPINFO bi{};
     bi.bmiHeader = BITMAPINFOHEADER{40, 4, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     ASSERT_EQ(SetDIBitsToDevice(dc, -2, 0, 4, 2, 0, 0, 0, 2, bits.data(), &bi, DIB_RGB_COLORS), 2);
@@ -237,6 +254,9 @@ TEST_F(PrinterDcTest, CallsNoEntryPointDrawsFailAndReachNoDriver) {
     gditest::MemoryDc picture(4, 4, 1);
     EXPECT_FALSE(BitBlt(dc, 0, 0, 4, 4, picture.dc, 0, 0, MERGECOPY)); // source and brush
     EXPECT_EQ(GetPixel(dc, 1, 1), CLR_INVALID);
+    HBITMAP bitmap = CreateBitmap(4, 4, 1, 1, nullptr);
+    EXPECT_EQ(SelectObject(dc, bitmap), nullptr); // bitmaps go into memory DCs only
+    DeleteObject(bitmap);
     EXPECT_EQ(log->count, before);
     DeleteDC(dc);
 }

@@ -10,8 +10,7 @@ constexpr size_t kMinPublic = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
 }
 
 std::optional<std::vector<BYTE>> CopyDevmode(const DEVMODEW* devmode) {
-    if (devmode == nullptr || devmode->dmSize < kMinPublic || devmode->dmSize > sizeof(DEVMODEW) ||
-        devmode->dmDriverExtra > kMaxDriverExtra)
+    if (devmode == nullptr || devmode->dmSize < kMinPublic || devmode->dmSize > sizeof(DEVMODEW))
         return std::nullopt;
     const auto* p = reinterpret_cast<const BYTE*>(devmode);
     return std::vector<BYTE>(p, p + devmode->dmSize + devmode->dmDriverExtra);

@@ -9,11 +9,9 @@
 
 namespace tsspooler {
 
-// The largest private part a DEVMODE may carry here.
-inline constexpr size_t kMaxDriverExtra = 0x10000;
-
 // dmSize + dmDriverExtra bytes of a DEVMODE whose public part is at least
-// up to dmFields and at most a DEVMODEW; nullopt for anything else.
+// up to dmFields and at most a DEVMODEW (its private part is at most 64 KiB,
+// as its WORD size holds); nullopt for anything else.
 std::optional<std::vector<BYTE>> CopyDevmode(const DEVMODEW* devmode);
 // Whether bytes hold exactly one DEVMODE of sound sizes.
 bool IsSoundDevmode(const std::vector<BYTE>& bytes);

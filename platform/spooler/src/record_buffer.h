@@ -14,8 +14,10 @@ namespace tsspooler {
 
 class RecordBuffer {
   public:
-    RecordBuffer(LPBYTE buffer, size_t size, size_t fixed)
-        : buffer_(buffer), size_(size), used_(fixed), writing_(buffer != nullptr) {}
+    // Writes into buffer (checked to hold all of it first), or only sizes
+    // when buffer is NULL.
+    RecordBuffer(LPBYTE buffer, size_t fixed)
+        : buffer_(buffer), used_(fixed), writing_(buffer != nullptr) {}
 
     // Where the copy of the text lies in the caller's buffer; nullptr while sizing.
     LPWSTR String(std::u16string_view text) {
@@ -42,7 +44,6 @@ class RecordBuffer {
     }
 
     LPBYTE buffer_;
-    size_t size_;
     size_t used_;
     bool writing_;
 };
@@ -51,7 +52,7 @@ class RecordBuffer {
 // buffer holds it, once more to write it. *needed always gets the size.
 template <class Fill> BOOL FillRecords(LPBYTE buffer, DWORD size, LPDWORD needed, size_t fixed,
                                        Fill fill) {
-    RecordBuffer sizing(nullptr, 0, fixed);
+    RecordBuffer sizing(nullptr, fixed);
     fill(sizing);
     if (needed != nullptr)
         *needed = static_cast<DWORD>(sizing.Needed());
@@ -59,7 +60,7 @@ template <class Fill> BOOL FillRecords(LPBYTE buffer, DWORD size, LPDWORD needed
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    RecordBuffer writing(buffer, size, fixed);
+    RecordBuffer writing(buffer, fixed);
     fill(writing);
     return TRUE;
 }

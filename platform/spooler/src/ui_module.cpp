@@ -84,7 +84,7 @@ LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,
     std::vector<BYTE> block(std::max<size_t>(static_cast<size_t>(size), sizeof(DEVMODEW)), 0);
     auto* out = reinterpret_cast<DEVMODEW*>(block.data());
     const LONG result = call(hWnd, hPrinter, pDeviceName, out, input, fMode);
-    if (result <= 0)
+    if (result != 1) // IDOK: anything else (IDCANCEL, an error) leaves the output alone
         return result;
     const size_t written = static_cast<size_t>(out->dmSize) + out->dmDriverExtra;
     if (out->dmSize < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) ||
@@ -93,6 +93,40 @@ LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,
         return -1;
     }
     std::memcpy(pDevModeOutput, block.data(), written);
+    return result;
+}
+
+LONG WINAPI DocumentPropertiesA(HWND hWnd, HANDLE hPrinter, LPSTR pDeviceName,
+                                DEVMODEA* pDevModeOutput, DEVMODEA* pDevModeInput, DWORD fMode) {
+    WCHAR device[CCHDEVICENAME * 2] = {};
+    if (pDeviceName != nullptr)
+        MultiByteToWideChar(CP_UTF8, 0, pDeviceName, -1, device, CCHDEVICENAME * 2);
+    LPWSTR name = pDeviceName != nullptr ? device : nullptr;
+    const LONG wideSize = DocumentPropertiesW(hWnd, hPrinter, name, nullptr, nullptr, 0);
+    if (wideSize <= 0)
+        return wideSize < 0 ? wideSize : -1;
+    // The narrow DEVMODE is the wide one without 64 bytes of its names.
+    if (fMode == 0)
+        return wideSize - 2 * CCHDEVICENAME;
+    std::optional<std::vector<BYTE>> input;
+    if ((fMode & DM_IN_BUFFER) && pDevModeInput != nullptr &&
+        !(input = tsspooler::WidenDevmode(pDevModeInput))) {
+        SetLastError(ERROR_INVALID_DATA);
+        return -1;
+    }
+    std::vector<BYTE> output(static_cast<size_t>(wideSize), 0);
+    const bool wantOut = (fMode & DM_OUT_BUFFER) && pDevModeOutput != nullptr;
+    const LONG result = DocumentPropertiesW(
+        hWnd, hPrinter, name, wantOut ? reinterpret_cast<DEVMODEW*>(output.data()) : nullptr,
+        input ? reinterpret_cast<DEVMODEW*>(input->data()) : nullptr, fMode);
+    if (result != 1 || !wantOut)
+        return result;
+    auto narrow = tsspooler::NarrowDevmode(reinterpret_cast<const DEVMODEW*>(output.data()));
+    if (!narrow) {
+        SetLastError(ERROR_INVALID_DATA);
+        return -1;
+    }
+    std::memcpy(pDevModeOutput, narrow->data(), narrow->size());
     return result;
 }
 

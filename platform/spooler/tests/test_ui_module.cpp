@@ -54,6 +54,8 @@ LONG WINAPI DrvDocumentProperties(HWND, HANDLE printer, LPWSTR device, DEVMODEW*
         return s.devmodeSize;
     Record("DrvDocumentProperties", printer, device, in);
     s.mode = mode;
+    if (s.cancel)
+        return 2; // IDCANCEL
     std::memset(out, 0, sizeof(DEVMODEW));
     for (int i = 0; device != nullptr && i < 31 && device[i]; ++i)
         out->dmDeviceName[i] = device[i];

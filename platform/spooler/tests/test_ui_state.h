@@ -17,6 +17,7 @@ struct TestUiState {
     LONG devmodeSize;  // DrvDocumentProperties with fMode 0
     WORD extraWritten; // dmDriverExtra of the DEVMODE it writes
     BOOL refusePrint;  // DevQueryPrintEx answers FALSE
+    BOOL cancel;       // DrvDocumentProperties answers IDCANCEL without writing
 };
 
 using PFN_TestUiState = TestUiState*(*)();
