@@ -24,6 +24,7 @@ targets=(
   "settings_file_fuzz driver/fuzz/seeds/settings"
   "devmode_fuzz driver/fuzz/seeds/devmode"
   "overlay_fuzz driver/fuzz/seeds/overlay"
+  "devmode_intake_fuzz nqgdiui/fuzz/seeds"
 )
 names=()
 for t in "${targets[@]}"; do names+=("${t%% *}"); done
