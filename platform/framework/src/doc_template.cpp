@@ -39,14 +39,15 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR path, BOOL makeVisible) {
         }
         return nullptr;
     }
-    CWinApp* app = AfxGetApp();
-    if (app != nullptr && app->m_pMainWnd == nullptr) {
-        app->m_pMainWnd = frame;
-    }
     const BOOL opened = path == nullptr ? doc->OnNewDocument() : doc->OnOpenDocument(path);
     if (!opened) {
         frame->DestroyWindow(); // takes the document with it
         return nullptr;
+    }
+    // Only a frame that opened its document becomes the main window (whose end ends the loop).
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && app->m_pMainWnd == nullptr) {
+        app->m_pMainWnd = frame;
     }
     if (path != nullptr) {
         doc->SetPathName(path);
