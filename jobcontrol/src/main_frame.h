@@ -51,6 +51,8 @@ class CMainFrame : public CFrameWnd {
 
     // Handlers and operations of the print road.
     LRESULT OnJobNotify(WPARAM, LPARAM);
+    // The notice itself: the pump, the mailbox, the code's handling.
+    LRESULT TakeNotice(WPARAM, LPARAM);
     void AddJobFromRecord(const JobRecord& notice);
     void OnAddSpoolFile();
     int PromptSpoolFile(CString& path);
@@ -102,5 +104,7 @@ class CMainFrame : public CFrameWnd {
     BOOL m_bInStartDoc = FALSE;  // SPOOLER_StartDoc runs (and pumps)
     BOOL m_bHeadDeleted = FALSE; // the user deleted the head job while it was starting
     int m_nLoopDepth = 0;
+    int m_nNoticeDepth = 0;           // notice handlers running (their pump included)
+    BOOL m_bSelfClosePending = FALSE; // a self-close met a notice being handled
     DECLARE_MESSAGE_MAP()
 };

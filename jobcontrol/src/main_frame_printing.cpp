@@ -116,7 +116,18 @@ void CMainFrame::ShowStatusText(WORD state) {
     m_wndStatusBar.SetStatusText(prefix + " " + text);
 }
 
-LRESULT CMainFrame::OnJobNotify(WPARAM, LPARAM) {
+LRESULT CMainFrame::OnJobNotify(WPARAM wParam, LPARAM lParam) {
+    ++m_nNoticeDepth;
+    const LRESULT result = TakeNotice(wParam, lParam);
+    if (--m_nNoticeDepth == 0 && m_bSelfClosePending) {
+        // Asked again now that the notice is in: a job that came with it keeps the program open.
+        m_bSelfClosePending = FALSE;
+        PostMessage(WM_CLOSE, kSelfClose, 0);
+    }
+    return result;
+}
+
+LRESULT CMainFrame::TakeNotice(WPARAM, LPARAM) {
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < kPumpMs) {
         if (!PumpOne()) {
@@ -552,6 +563,10 @@ void CMainFrame::OnCloseCommand() {
 LRESULT CMainFrame::OnCloseMessage(WPARAM wParam, LPARAM) {
     CTsncpDoc* doc = GetDoc();
     const bool empty = doc == nullptr || doc->GetJobCount() == 0;
+    if (wParam == kSelfClose && m_nNoticeDepth > 0) {
+        m_bSelfClosePending = TRUE; // a notice is being taken: decide when it is in
+        return 0;
+    }
     if (wParam == kSelfClose && !empty) {
         // A job came in after the loop ran out of jobs: print it instead of closing.
         StartPrintLoop();

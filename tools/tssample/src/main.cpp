@@ -1,8 +1,10 @@
-// tssample [--pages N]: draws a sample document through the driver installed in
-// the root of TS_ROOT and stores its job stream as a job file of the library's
-// spool directory, as the port monitor of "GDI1:" does. Prints the job file's
-// Windows path. The job is not announced to the library: the command that
-// prints it (tsprint) plays the control program's part.
+// tssample [--pages N] [--hand-over]: draws a sample document through the
+// driver installed in the root of TS_ROOT and stores its job stream as a job
+// file of the library's spool directory, as the port monitor of "GDI1:" does.
+// Prints the job file's Windows path. Without --hand-over the job is not
+// announced to the library (tsprint then plays the control program's part);
+// with it the job goes to the library as the port monitor hands it over, and
+// the library gives it to the control program.
 #include "sample_pages.h"
 
 #include "ts_engine.h"
@@ -30,11 +32,14 @@ int Fail(const std::string& why) {
 
 int main(int argc, char** argv) {
     int pages = 3;
+    bool handOver = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--pages") == 0 && i + 1 < argc) {
             pages = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--hand-over") == 0) {
+            handOver = true;
         } else {
-            std::fprintf(stderr, "usage: tssample [--pages N]\n");
+            std::fprintf(stderr, "usage: tssample [--pages N] [--hand-over]\n");
             return 2;
         }
     }
@@ -54,7 +59,10 @@ int main(int argc, char** argv) {
         return Fail("the driver lacks a document entry point");
     }
 
-    tsspooler::SetSpoolAJobCall([](WORD number, WORD) -> std::optional<DWORD> { return number; });
+    if (!handOver) {
+        tsspooler::SetSpoolAJobCall(
+            [](WORD number, WORD) -> std::optional<DWORD> { return number; });
+    }
     tsspooler::JobWriter writer;
     tsengine::DeviceSetup setup;
     HANDLE printer = setup.hPrinter;
