@@ -22,6 +22,7 @@ targets=(
   "wire_fuzz emulator/fuzz/seeds/wire"
   "settings_file_fuzz driver/fuzz/seeds/settings"
   "devmode_fuzz driver/fuzz/seeds/devmode"
+  "queue_file_fuzz jobcontrol/fuzz/seeds"
 )
 names=()
 for t in "${targets[@]}"; do names+=("${t%% *}"); done

@@ -15,6 +15,19 @@ void CTSJob::Serialize(CArchive& ar) {
     }
 }
 
+void CTSJob::LoadList(CArchive& ar, CObList& list) {
+    const DWORD count = ar.ReadCount();
+    for (DWORD i = 0; i < count; ++i) {
+        CObject* job = ar.ReadObject(RUNTIME_CLASS(CTSJob));
+        // A null tag or a reference back to a job already read would put
+        // one job in the queue twice (and delete it twice): refused.
+        if (job == nullptr || list.Find(job) != nullptr) {
+            throw CArchiveException(CArchiveException::badIndex);
+        }
+        list.AddTail(job);
+    }
+}
+
 UINT CTSJob::JobOption1Text(WORD value) {
     switch (value) {
     case 1:

@@ -20,6 +20,10 @@ class CTSJob : public CObject {
     BOOL m_bSelected = FALSE;
     BOOL m_bDetailsShown = FALSE;
 
+    // Reads a queue's job list (count, then each job with its tag) onto the
+    // tail of list; anything but a CTSJob throws, as does a short file.
+    static void LoadList(CArchive& ar, CObList& list);
+
     // String ids describing a settings value (taken as 16 bits).
     static UINT JobOption1Text(WORD value);
     static UINT JobOption2Text(WORD value);

@@ -56,11 +56,7 @@ void CTsncpDoc::Serialize(CArchive& ar) {
         }
         return;
     }
-    const DWORD count = ar.ReadCount();
-    for (DWORD i = 0; i < count; ++i) {
-        // Anything but a CTSJob refuses the whole file.
-        m_jobList.AddTail(ar.ReadObject(RUNTIME_CLASS(CTSJob)));
-    }
+    CTSJob::LoadList(ar, m_jobList);
 }
 
 BOOL CTsncpDoc::OnNewDocument() {

@@ -93,6 +93,7 @@ TEST_F(QueueFileTest, FilesOfAnotherKindAreRefused) {
         {"schema 2", schema2},
         {"a record cut short", good.substr(0, good.size() - 1)},
         {"a count beyond the file", Le16(3) + good.substr(2)},
+        {"one job twice (a back reference)", Le16(2) + good.substr(2) + Le16(2)},
         {"a path longer than the file", good.substr(0, 14) + "\xFF\xFD\xFF" + good.substr(15)},
     };
     for (const auto& c : cases) {
