@@ -130,13 +130,14 @@ class ControlRoad : public ::testing::Test {
     std::vector<pid_t> ControlPids() const {
         std::vector<pid_t> pids;
         const std::string exe = (root_ / "C/RLQ4X00/NQTSCP.EXE").string();
+        // Processes come and go during the walk: no step may throw.
         std::error_code ec;
-        for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-            const std::string pid = entry.path().filename().string();
+        for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string pid = it->path().filename().string();
             if (pid.find_first_not_of("0123456789") != std::string::npos) {
                 continue;
             }
-            std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+            std::ifstream in(it->path() / "cmdline", std::ios::binary);
             const std::string cmdline((std::istreambuf_iterator<char>(in)), {});
             if (cmdline.rfind(exe, 0) == 0) {
                 pids.push_back(static_cast<pid_t>(std::stol(pid)));
@@ -250,7 +251,14 @@ TEST_F(ControlRoad, KilledOnPageTwoLosesNoJobAndTheNextStartPrintsThemAll) {
     ASSERT_EQ(pids.size(), 1u);
     kill(pids[0], SIGKILL);
     ASSERT_TRUE(WaitFor([&] { return ControlPids().empty(); }, 10));
-    const size_t before = Pngs().size();
+    // The pages already in the printer still come out; wait until it is idle.
+    size_t before = Pngs().size();
+    for (int still = 0; still < 40;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const size_t now = Pngs().size();
+        still = now == before ? still + 1 : 0;
+        before = now;
+    }
 
     const Bytes queue = ReadAll(root_ / "C/RLQ4X00/SPOOLER.QUE");
     ASSERT_EQ(queue.size(), 2u + (12 + 1 + 25 + 4 + 360) + 2 * (2 + 1 + 25 + 4 + 360));
