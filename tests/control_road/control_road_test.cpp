@@ -7,6 +7,9 @@
 #include "lzrw.h"
 #include "png_bits.h"
 #include "shell_command.h"
+#include "ts_root.h"
+#include "ts_user.h"
+#include "winkernel.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +291,44 @@ TEST_F(ControlRoad, KilledOnPageTwoLosesNoJobAndTheNextStartPrintsThemAll) {
         120));
     ASSERT_TRUE(WaitFor([&] { return Pngs().size() >= before + 6; }, 30));
     ExpectPrinted(before, sent);
+}
+
+TEST_F(ControlRoad, ASecondStartBringsTheFirstInstanceForward) {
+    tsroot::SetRootDir(root_);
+    constexpr char kTitle[] = "RL-Q4X00 Print Job Control";
+    auto controlWindow = [&]() -> HWND {
+        for (const auto& w : tsuser::Windows()) {
+            if (w.caption == kTitle && w.parent == 0) {
+                return tsuser::FromId(w.id);
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_GT(WinExec("C:\\RLQ4X00\\NQTSCP.EXE", SW_SHOWNORMAL), 31u);
+    ASSERT_TRUE(WaitFor([&] { return controlWindow() != nullptr; }, 20));
+    const HWND first = controlWindow();
+    ASSERT_EQ(ControlPids().size(), 1u);
+
+    // Another window is in front; a second start ends without a window of its own.
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "RoadFront";
+    RegisterClassA(&wc);
+    HWND front = CreateWindowA("RoadFront", "front", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                               nullptr, nullptr);
+    ASSERT_TRUE(SetForegroundWindow(front));
+    ShowWindow(first, SW_MINIMIZE);
+    ASSERT_GT(WinExec("C:\\RLQ4X00\\NQTSCP.EXE", SW_SHOWNORMAL), 31u);
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == first && !IsIconic(first); }, 20))
+        << "the first instance comes forward, restored";
+    EXPECT_TRUE(WaitFor([&] { return ControlPids().size() == 1; }, 20));
+    EXPECT_EQ(controlWindow(), first);
+
+    // An empty queue closes without a prompt and leaves no queue file.
+    PostMessageA(first, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return ControlPids().empty(); }, 20));
+    EXPECT_FALSE(fs::exists(root_ / "C/RLQ4X00/SPOOLER.QUE"));
+    DestroyWindow(front);
 }
 
 } // namespace
