@@ -2,9 +2,8 @@
 // hand-over (tssample --announce), the library starting NQTSCP.EXE "ByDLL",
 // the program queueing and printing every job to the emulator daemon and
 // closing itself; a program killed mid-job loses no queued job.
-#include "gdi_file.h"
 #include "job_record.h"
-#include "lzrw.h"
+#include "job_file_pages.h"
 #include "png_bits.h"
 #include "shell_command.h"
 #include "ts_root.h"
@@ -41,26 +40,11 @@ Bytes ReadAll(const fs::path& file) {
     return Bytes((std::istreambuf_iterator<char>(in)), {});
 }
 
-// The pages of a job file, decoded as the printer decodes them.
+// The decoded pages of a job file.
 std::vector<Bytes> JobPages(const fs::path& file) {
-    const Bytes data = ReadAll(file);
-    GdiPageHeader header{};
-    if (!LoadPageHeader(std::as_bytes(std::span(data)), header, 0) ||
-        data.size() < GDI_FIRST_BLOCK_OFFSET + sizeof(GdiPageDirBlock)) {
-        return {};
-    }
-    GdiPageDirBlock block{};
-    std::memcpy(&block, data.data() + GDI_FIRST_BLOCK_OFFSET, sizeof block);
     std::vector<Bytes> pages;
-    for (uint32_t p = 0; p < header.pageCount && p < GDI_BLOCK_ENTRIES; ++p) {
-        const GdiPageDirEntry& e = block.entry[p];
-        if (size_t{e.dataOffset} + e.dataLength > data.size()) {
-            return {};
-        }
-        Bytes bits(size_t{e.bytesPerLine} * e.lineCount);
-        lzrw::DecodeState state{};
-        lzrw::Decompress(state, std::span(data).subspan(e.dataOffset, e.dataLength), bits);
-        pages.push_back(std::move(bits));
+    for (auto& page : testsupport::JobPages(file)) {
+        pages.push_back(std::move(page.bits));
     }
     return pages;
 }

@@ -2,8 +2,7 @@
 // stores it, tsprint prints it through the installed library to the printer
 // emulator daemon, and every page the printer writes is, pixel for pixel, the
 // page the driver sent.
-#include "gdi_file.h"
-#include "lzrw.h"
+#include "job_file_pages.h"
 #include "png_bits.h"
 #include "shell_command.h"
 
@@ -25,42 +24,13 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testsupport::JobPage;
+using testsupport::JobPages;
 using testsupport::PngBits;
 using testsupport::Shell;
 
 std::string Quoted(const fs::path& p) {
     return "'" + p.string() + "'";
-}
-
-struct JobPage {
-    GdiPageDirEntry entry;
-    Bytes bits; // the page data decoded: bytesPerLine x lineCount
-};
-
-// The pages of a stored job file, decoded as the printer decodes them.
-std::vector<JobPage> JobPages(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const Bytes data((std::istreambuf_iterator<char>(in)), {});
-    GdiPageHeader header{};
-    if (!LoadPageHeader(std::as_bytes(std::span(data)), header, 0) ||
-        data.size() < GDI_FIRST_BLOCK_OFFSET + sizeof(GdiPageDirBlock)) {
-        return {};
-    }
-    GdiPageDirBlock block{};
-    std::memcpy(&block, data.data() + GDI_FIRST_BLOCK_OFFSET, sizeof block);
-    std::vector<JobPage> pages;
-    for (uint32_t p = 0; p < header.pageCount && p < GDI_BLOCK_ENTRIES; ++p) {
-        JobPage page{block.entry[p], {}};
-        const GdiPageDirEntry& e = page.entry;
-        if (size_t{e.dataOffset} + e.dataLength > data.size()) {
-            return {};
-        }
-        page.bits.resize(size_t{e.bytesPerLine} * e.lineCount);
-        lzrw::DecodeState state{};
-        lzrw::Decompress(state, std::span(data).subspan(e.dataOffset, e.dataLength), page.bits);
-        pages.push_back(std::move(page));
-    }
-    return pages;
 }
 
 class PrintRoad : public ::testing::TestWithParam<int> {
