@@ -319,3 +319,35 @@ TEST_F(ControlTest, PauseResumeAndDeleteByCommandWithTheirTextsAndButtons) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControlTest, OnlyTheExactWordByDllMakesAnInstanceCloseItself) {
+    const struct {
+        const char* line;
+        BOOL stayOpen;
+    } cases[] = {{"ByDLL", FALSE}, {"bydll", TRUE}, {"BYDLL", TRUE}, {"ByDLL x", TRUE}, {"", TRUE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (&c != &cases[0]) {
+            SetUp();
+        }
+        ASSERT_TRUE(Start(c.line));
+        EXPECT_EQ(app_->m_bStayOpen, c.stayOpen);
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(ControlTest, AStartFindingTheEventButNoWindowWaitsThenHandsOver) {
+    // Another instance holds the event and has no window registered (it is
+    // closing itself): this start waits its bounded time, signals, and ends.
+    CEvent other(FALSE, FALSE, CTsncpApp().m_pszAppName);
+    const DWORD before = GetTickCount();
+    EXPECT_FALSE(Start("ByDLL"));
+    EXPECT_GE(GetTickCount() - before, CTsncpApp::kOtherInstanceWaitMs);
+    EXPECT_EQ(app_->m_pMainWnd, nullptr);
+    EXPECT_TRUE(other.Lock(0)) << "the running instance was signalled";
+}
+
+} // namespace
