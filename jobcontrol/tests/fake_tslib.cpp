@@ -5,8 +5,8 @@
 namespace {
 
 FakeTsLib& S() {
-    static FakeTsLib* state = new FakeTsLib;
-    return *state;
+    static FakeTsLib state; // goes with the module
+    return state;
 }
 
 void Record(std::string call) {
