@@ -29,8 +29,8 @@ class CWnd : public CCmdTarget {
 
     // Creates the window with the framework's procedure; className nullptr
     // takes the framework's own class.
-    virtual BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
-                          int cx, int cy, HWND parent, UINT id);
+    BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int cx,
+                  int cy, HWND parent, UINT id);
     // Destroys the window now, or after the outermost running handler of this
     // thread (the object is then still valid until that handler returns).
     virtual BOOL DestroyWindow();
