@@ -5,6 +5,7 @@
 #include "job_record.h"
 #include "job_file_pages.h"
 #include "png_bits.h"
+#include "printer_model.h"
 #include "shell_command.h"
 #include "ts_root.h"
 #include "ts_user.h"
@@ -79,17 +80,7 @@ class ControlRoad : public ::testing::Test {
         fs::remove_all(root_);
     }
 
-    void SetPrinterModel(int model) {
-        const fs::path ini = root_ / "C/WINNT/system32/NQGDI.INI";
-        std::ifstream in(ini);
-        std::string text((std::istreambuf_iterator<char>(in)), {});
-        const std::string key = "PrinterModel=";
-        const size_t at = text.find(key);
-        ASSERT_NE(at, std::string::npos);
-        const size_t end = text.find_first_not_of("0123456789", at + key.size());
-        text.replace(at, end - at, key + std::to_string(model));
-        std::ofstream(ini) << text;
-    }
+    void SetPrinterModel(int model) { ASSERT_TRUE(testsupport::SetPrinterModel(root_, model)); }
     bool StartPrinter(int model, int pageMs) {
         printerStarted_ =
             Shell(env_ + Quoted(TS_PRINTER) + " start --model " + std::to_string(model) +

@@ -4,6 +4,7 @@
 // page the driver sent.
 #include "job_file_pages.h"
 #include "png_bits.h"
+#include "printer_model.h"
 #include "shell_command.h"
 
 #include <gtest/gtest.h>
@@ -51,18 +52,7 @@ class PrintRoad : public ::testing::TestWithParam<int> {
         fs::remove_all(root_);
     }
 
-    // The installation's printer model, as the printer setup would record it.
-    void SetPrinterModel(int model) {
-        const fs::path ini = root_ / "C/WINNT/system32/NQGDI.INI";
-        std::ifstream in(ini);
-        std::string text((std::istreambuf_iterator<char>(in)), {});
-        const std::string key = "PrinterModel=";
-        const size_t at = text.find(key);
-        ASSERT_NE(at, std::string::npos);
-        const size_t end = text.find_first_not_of("0123456789", at + key.size());
-        text.replace(at, end - at, key + std::to_string(model));
-        std::ofstream(ini) << text;
-    }
+    void SetPrinterModel(int model) { ASSERT_TRUE(testsupport::SetPrinterModel(root_, model)); }
 
     bool StartPrinter(int model) {
         printerStarted_ = Shell(env_ + Quoted(TS_PRINTER) + " start --model " +
