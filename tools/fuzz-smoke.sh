@@ -25,6 +25,7 @@ targets=(
   "devmode_fuzz driver/fuzz/seeds/devmode"
   "overlay_fuzz driver/fuzz/seeds/overlay"
   "devmode_intake_fuzz nqgdiui/fuzz/seeds"
+  "queue_file_fuzz jobcontrol/fuzz/seeds"
 )
 names=()
 for t in "${targets[@]}"; do names+=("${t%% *}"); done

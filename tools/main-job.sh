@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The main job: build, install a fresh root, start the printer emulator, draw a
 # sample document through the driver into a job file of the spool directory,
-# print it through the library to the emulator, and leave the printed pages as
-# PNG files.
+# hand it to the library as the port monitor does (the library starts the
+# control program, which prints it to the emulator), and leave the printed
+# pages as PNG files.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/tools/install-deps.sh"
@@ -27,8 +28,13 @@ printer="$dir/tools/emulator/tsprinter"
 "$printer" start --model 68 --page-ms 200
 trap '"$printer" stop >/dev/null 2>&1 || true' EXIT
 
-echo "== the library prints the job to the printer"
-"$dir/tools/tsprint/tsprint" "$job"
+echo "== the port monitor hands the job to the library, which starts the control program; it prints the job"
+"$dir/tools/tssample/tssample" --announce "$job"
+for _ in $(seq 1 600); do
+  [ ! -e "$host" ] && ! pgrep -f "$root/C/RLQ4X00/NQTSCP.EXE" >/dev/null && break
+  sleep 0.1
+done
+[ ! -e "$host" ] || { echo "the job file is still queued: $job" >&2; exit 1; }
 for _ in $(seq 1 100); do
   [ "$(ls "$root/printer/pages"/*.png 2>/dev/null | wc -l)" -ge "$pages" ] && break
   sleep 0.1

@@ -179,17 +179,20 @@ TEST_F(JobIntake, AJobNobodyTookIsNotAnnounced) {
     EXPECT_EQ(Ctx().mailboxBusy[0], 0u);
 }
 
-TEST_F(JobIntake, ASendToAControlProgramThatIsKilledReturnsZero) {
+TEST_F(JobIntake, ASendToAControlProgramThatIsKilledGoesToTheNextInstance) {
     setenv("COORD_PEER_BUSY_MS", "60000", 1);
     HWND control = GetHandle(0, 7, "ByDLL");
     ASSERT_NE(control, nullptr);
-    DWORD number = 1;
+    unsetenv("COORD_PEER_BUSY_MS"); // the instance started next takes its notice at once
+    DWORD number = 0;
     std::thread sender([&number] { number = PortMonitorSpoolAJob(0x40, 3); });
     Sleep(300);
     KillOwner(control);
     sender.join();
-    EXPECT_EQ(number, 0u);
-    EXPECT_NE(ReadIni().find("GDI40.TMP=Kept"), std::string::npos);
+    // The window vanished before it took the notice: the job is offered once more.
+    EXPECT_NE(number, 0u);
+    EXPECT_NE(GetHandle(0, -1, nullptr), control);
+    EXPECT_EQ(ReadIni().find("GDI40.TMP=Kept"), std::string::npos) << "the title went with it";
     EXPECT_EQ(Ctx().mailboxBusy[0], 0u);
 }
 

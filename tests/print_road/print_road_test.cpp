@@ -6,6 +6,7 @@
 #include "png_bits.h"
 #include "installed_root.h"
 #include "printed_pages.h"
+#include "printer_model.h"
 #include "shell_command.h"
 
 #include <gtest/gtest.h>
@@ -39,18 +40,7 @@ class PrintRoad : public ::testing::TestWithParam<int> {
         env_ = installed_.env();
     }
 
-    // The installation's printer model, as the printer setup would record it.
-    void SetPrinterModel(int model) {
-        const fs::path ini = root_ / "C/WINNT/system32/NQGDI.INI";
-        std::ifstream in(ini);
-        std::string text((std::istreambuf_iterator<char>(in)), {});
-        const std::string key = "PrinterModel=";
-        const size_t at = text.find(key);
-        ASSERT_NE(at, std::string::npos);
-        const size_t end = text.find_first_not_of("0123456789", at + key.size());
-        text.replace(at, end - at, key + std::to_string(model));
-        std::ofstream(ini) << text;
-    }
+    void SetPrinterModel(int model) { ASSERT_TRUE(testsupport::SetPrinterModel(root_, model)); }
 
     bool StartPrinter(int model) { return installed_.StartPrinter(TS_PRINTER, model); }
 

@@ -58,6 +58,14 @@ extern "C" DWORD WINAPI SpoolAJob(JobRecord* record, WORD kind) {
     ctx->spoolRequest = request;
 
     NoticeResult sent = DeliverNotice(control, LIBMSG_NEWJOB, 0, &request, false);
+    if (!sent.delivered && !IsWindow(control)) {
+        // The program closed itself between being found and taking the notice: once more,
+        // with the instance that now runs or is started.
+        control = GetHandle(PROGRAM_SLOT_CONTROL, SW_SHOWMINNOACTIVE, "ByDLL");
+        if (control != nullptr) {
+            sent = DeliverNotice(control, LIBMSG_NEWJOB, 0, &request, false);
+        }
+    }
     if (!sent.delivered) {
         return 0;
     }

@@ -1,15 +1,21 @@
-// tssample [--pages N] [--report]: draws a sample document through the driver
-// installed in the root of TS_ROOT and stores its job stream as a job file of
-// the library's spool directory, as the port monitor of "GDI1:" does. Prints
-// the job file's Windows path; with --report, each page's CPU time and its
-// shares (drawing, the engine's drawing, end of page, output) on stderr. The job is not announced
-// to the library: the command that prints it (tsprint) plays the control program's part.
+// tssample [--pages N] [--report] [--hand-over]: draws a sample document
+// through the driver installed in the root of TS_ROOT and stores its job
+// stream as a job file of the library's spool directory, as the port monitor
+// of "GDI1:" does. Prints the job file's Windows path; with --report, each
+// page's CPU time and its shares (drawing, the engine's drawing, end of page,
+// output) on stderr. Without --hand-over the job is not announced to the
+// library (tsprint then plays the control program's part); with it the job
+// goes to the library as the port monitor hands it over, and the library gives
+// it to the control program.
+// tssample --announce JOBFILE: hands a stored job file ("GDI1A.TMP" or its
+// path) to the library as the port monitor does; prints the job number.
 #include "cpu_report.h"
 #include "sample_pages.h"
 
 #include "ts_engine.h"
 #include "ts_engine_draw.h"
 #include "ts_spooler.h"
+#include "winkernel.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,16 +38,64 @@ int Fail(const std::string& why) {
 
 } // namespace
 
+// The number of a port monitor's job file name "GDI%X.TMP", or -1.
+long JobNumber(const std::string& given) {
+    const size_t slash = given.find_last_of('\\');
+    const std::string name = slash == std::string::npos ? given : given.substr(slash + 1);
+    if (name.size() < 8 || name.compare(0, 3, "GDI") != 0 ||
+        name.compare(name.size() - 4, 4, ".TMP") != 0) {
+        return -1;
+    }
+    const std::string hex = name.substr(3, name.size() - 7);
+    char* end = nullptr;
+    const long number = std::strtol(hex.c_str(), &end, 16);
+    return !hex.empty() && *end == '\0' && number >= 0 && number <= 0xFFFF ? number : -1;
+}
+
+int Announce(const std::string& jobFile) {
+    const long number = JobNumber(jobFile);
+    if (number < 0) {
+        return Fail("not a job file name GDI<hex>.TMP: " + jobFile);
+    }
+    char dir[MAX_PATH] = {};
+    const UINT n = GetSystemDirectoryA(dir, sizeof dir);
+    HMODULE library = n > 0 && n < sizeof dir
+                          ? LoadLibraryA((std::string(dir, n) + "\\NQTSLIB.DLL").c_str())
+                          : nullptr;
+    using SpoolFn = DWORD(WINAPI*)(WORD, WORD);
+    auto spool = library != nullptr
+                     ? reinterpret_cast<SpoolFn>(GetProcAddress(library, "PortMonitorSpoolAJob"))
+                     : nullptr;
+    if (spool == nullptr) {
+        return Fail("cannot load NQTSLIB.DLL");
+    }
+    constexpr WORD kJobSourceGdiFile = 3;
+    const DWORD job = spool(static_cast<WORD>(number), kJobSourceGdiFile);
+    FreeLibrary(library);
+    if (job == 0) {
+        return Fail("the library did not take in " + jobFile);
+    }
+    std::printf("job %lu\n", static_cast<unsigned long>(job));
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--announce") == 0) {
+        return Announce(argv[2]);
+    }
     int pages = 3;
     bool report = false;
+    bool handOver = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--pages") == 0 && i + 1 < argc) {
             pages = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--report") == 0) {
             report = true;
+        } else if (std::strcmp(argv[i], "--hand-over") == 0) {
+            handOver = true;
         } else {
-            std::fprintf(stderr, "usage: tssample [--pages N] [--report]\n");
+            std::fprintf(stderr, "usage: tssample [--pages N] [--report] [--hand-over]\n"
+                                 "       tssample --announce JOBFILE\n");
             return 2;
         }
     }
@@ -61,7 +115,10 @@ int main(int argc, char** argv) {
         return Fail("the driver lacks a document entry point");
     }
 
-    tsspooler::SetSpoolAJobCall([](WORD number, WORD) -> std::optional<DWORD> { return number; });
+    if (!handOver) {
+        tsspooler::SetSpoolAJobCall(
+            [](WORD number, WORD) -> std::optional<DWORD> { return number; });
+    }
     tsspooler::JobWriter writer;
     tsengine::DeviceSetup setup;
     HANDLE printer = setup.hPrinter;

@@ -1,0 +1,309 @@
+// The road through the control program in real processes: the port monitor's
+// hand-over (tssample --announce), the library starting NQTSCP.EXE "ByDLL",
+// the program queueing and printing every job to the emulator daemon and
+// closing itself; a program killed mid-job loses no queued job.
+#include "job_record.h"
+#include "job_file_pages.h"
+#include "png_bits.h"
+#include "printer_model.h"
+#include "shell_command.h"
+#include "ts_root.h"
+#include "ts_user.h"
+#include "winkernel.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testsupport::PngBits;
+using testsupport::Shell;
+
+std::string Quoted(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
+
+Bytes ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The decoded pages of a job file.
+std::vector<Bytes> JobPages(const fs::path& file) {
+    std::vector<Bytes> pages;
+    for (auto& page : testsupport::JobPages(file)) {
+        pages.push_back(std::move(page.bits));
+    }
+    return pages;
+}
+
+class ControlRoad : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = info->name();
+        for (char& c : name) {
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+        root_ = fs::temp_directory_path() / ("controlroad_" + std::to_string(::getpid()) + name);
+        fs::remove_all(root_);
+        ASSERT_TRUE(Shell(Quoted(TS_INSTALLER) + " --root " + Quoted(root_) + " --build " +
+                          Quoted(TS_BUILD_DIR) + " >/dev/null"));
+        env_ = "TS_ROOT=" + Quoted(root_) + " ";
+        answers_ = root_ / "answers.txt";
+        // Model 70 asks about every 600-dpi page; No prints it.
+        std::ofstream out(answers_);
+        for (int i = 0; i < 40; ++i) {
+            out << "IDNO 600 dpi\n";
+        }
+    }
+    void TearDown() override {
+        for (pid_t pid : ControlPids()) {
+            kill(pid, SIGKILL);
+        }
+        if (printerStarted_) {
+            Shell(env_ + Quoted(TS_PRINTER) + " stop >/dev/null");
+        }
+        fs::remove_all(root_);
+    }
+
+    void SetPrinterModel(int model) { ASSERT_TRUE(testsupport::SetPrinterModel(root_, model)); }
+    bool StartPrinter(int model, int pageMs) {
+        printerStarted_ =
+            Shell(env_ + Quoted(TS_PRINTER) + " start --model " + std::to_string(model) +
+                  " --page-ms " + std::to_string(pageMs) + " >/dev/null")
+                .has_value();
+        return printerStarted_;
+    }
+    // Draws a job and stores it in the spool directory, not announced; its file name.
+    std::string Draw(int pages) {
+        auto path = Shell(env_ + Quoted(TS_SAMPLE) + " --pages " + std::to_string(pages));
+        if (!path) {
+            return {};
+        }
+        const std::string p = path->substr(0, path->find('\n'));
+        return p.substr(p.find_last_of('\\') + 1);
+    }
+    fs::path SpoolFile(const std::string& name) const { return root_ / "C/RLQ4X00/SPOOL" / name; }
+    // The port monitor's hand-over; the library starts the control program when none runs.
+    bool Announce(const std::string& name) {
+        return Shell(env_ + "TS_MSGBOX_SCRIPT=" + Quoted(answers_) + " " + Quoted(TS_SAMPLE) +
+                     " --announce " + name + " >/dev/null")
+            .has_value();
+    }
+    // The control program's processes of this root.
+    std::vector<pid_t> ControlPids() const {
+        std::vector<pid_t> pids;
+        const std::string exe = (root_ / "C/RLQ4X00/NQTSCP.EXE").string();
+        // Processes come and go during the walk: no step may throw.
+        std::error_code ec;
+        for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string pid = it->path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos) {
+                continue;
+            }
+            std::ifstream in(it->path() / "cmdline", std::ios::binary);
+            const std::string cmdline((std::istreambuf_iterator<char>(in)), {});
+            if (cmdline.rfind(exe, 0) == 0) {
+                pids.push_back(static_cast<pid_t>(std::stol(pid)));
+            }
+        }
+        return pids;
+    }
+    // Waits until the condition holds (at most seconds).
+    template <typename Cond> bool WaitFor(Cond cond, int seconds) {
+        for (int i = 0; i < seconds * 10; ++i) {
+            if (cond()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return cond();
+    }
+    std::vector<fs::path> Pngs() const {
+        std::vector<fs::path> pngs;
+        std::error_code ec;
+        for (const auto& f : fs::directory_iterator(root_ / "printer" / "pages", ec)) {
+            if (f.path().extension() == ".png") {
+                pngs.push_back(f.path());
+            }
+        }
+        std::sort(pngs.begin(), pngs.end());
+        return pngs;
+    }
+    // The printed pages from index first on equal the jobs' pages in order.
+    void ExpectPrinted(size_t first, const std::vector<std::vector<Bytes>>& jobs) {
+        const auto pngs = Pngs();
+        size_t at = first;
+        for (size_t j = 0; j < jobs.size(); ++j) {
+            for (size_t p = 0; p < jobs[j].size(); ++p, ++at) {
+                SCOPED_TRACE("job " + std::to_string(j + 1) + " page " + std::to_string(p + 1));
+                ASSERT_LT(at, pngs.size());
+                uint32_t width = 0;
+                uint32_t height = 0;
+                EXPECT_TRUE(PngBits(pngs[at], &width, &height) == jobs[j][p]);
+            }
+        }
+        EXPECT_EQ(at, pngs.size()) << "no page printed twice";
+    }
+    std::string Ini() const {
+        std::ifstream in(root_ / "C/WINNT/system32/NQGDI.INI");
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+
+    fs::path root_;
+    fs::path answers_;
+    std::string env_;
+    bool printerStarted_ = false;
+};
+
+class ControlRoadModels : public ControlRoad, public ::testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(Models, ControlRoadModels, ::testing::Values(68, 69, 70));
+
+TEST_P(ControlRoadModels, TheLibraryStartsTheProgramWhichPrintsTheJobAndCloses) {
+    SetPrinterModel(GetParam());
+    ASSERT_TRUE(StartPrinter(GetParam(), 50));
+    const std::string name = Draw(3);
+    ASSERT_EQ(name, "GDI1.TMP");
+    const auto sent = JobPages(SpoolFile(name));
+    ASSERT_EQ(sent.size(), 3u);
+    ASSERT_NE(Ini().find("GDI1.TMP="), std::string::npos);
+    ASSERT_TRUE(Announce(name));
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(name)) && ControlPids().empty(); }, 60))
+        << "the job file is deleted and the program closed itself";
+    ASSERT_TRUE(WaitFor([&] { return Pngs().size() >= 3; }, 20));
+    ExpectPrinted(0, {sent});
+    EXPECT_EQ(Ini().find("GDI1.TMP="), std::string::npos) << "the title's key is gone";
+    EXPECT_FALSE(fs::exists(root_ / "C/RLQ4X00/SPOOLER.QUE"));
+}
+
+TEST_F(ControlRoad, ThreeJobsArrivingFastPrintInOrder) {
+    ASSERT_TRUE(StartPrinter(68, 50));
+    std::vector<std::string> names;
+    std::vector<std::vector<Bytes>> sent;
+    for (int pages : {2, 1, 3}) {
+        names.push_back(Draw(pages));
+        sent.push_back(JobPages(SpoolFile(names.back())));
+    }
+    for (const auto& name : names) {
+        ASSERT_TRUE(Announce(name)) << name;
+    }
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return ControlPids().empty() &&
+                   std::none_of(names.begin(), names.end(),
+                                [&](const std::string& n) { return fs::exists(SpoolFile(n)); });
+        },
+        90));
+    ASSERT_TRUE(WaitFor([&] { return Pngs().size() >= 6; }, 20));
+    ExpectPrinted(0, sent);
+}
+
+TEST_F(ControlRoad, KilledOnPageTwoLosesNoJobAndTheNextStartPrintsThemAll) {
+    ASSERT_TRUE(StartPrinter(68, 1500));
+    std::vector<std::string> names;
+    std::vector<std::vector<Bytes>> sent;
+    for (int pages : {3, 1, 1, 1}) {
+        names.push_back(Draw(pages));
+        sent.push_back(JobPages(SpoolFile(names.back())));
+    }
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Announce(names[static_cast<size_t>(i)]));
+    }
+    // Page 1 is out: the program now sends page 2.
+    ASSERT_TRUE(WaitFor([&] { return Pngs().size() >= 1; }, 60));
+    const auto pids = ControlPids();
+    ASSERT_EQ(pids.size(), 1u);
+    kill(pids[0], SIGKILL);
+    ASSERT_TRUE(WaitFor([&] { return ControlPids().empty(); }, 10));
+    // The pages already in the printer still come out; wait until it is idle.
+    size_t before = Pngs().size();
+    for (int still = 0; still < 40;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const size_t now = Pngs().size();
+        still = now == before ? still + 1 : 0;
+        before = now;
+    }
+
+    const Bytes queue = ReadAll(root_ / "C/RLQ4X00/SPOOLER.QUE");
+    ASSERT_EQ(queue.size(), 2u + (12 + 1 + 25 + 4 + 360) + 2 * (2 + 1 + 25 + 4 + 360));
+    EXPECT_EQ(queue[0], 3);
+    size_t at = 2;
+    for (int i = 0; i < 3; ++i) {
+        at += i == 0 ? 12 : 2;
+        const std::string path(reinterpret_cast<const char*>(&queue[at + 1]), queue[at]);
+        EXPECT_EQ(path, "C:\\RLQ4X00\\SPOOL\\" + names[static_cast<size_t>(i)]);
+        at += 1 + queue[at] + 4;
+        JobRecord record{};
+        std::memcpy(&record, &queue[at], sizeof record);
+        EXPECT_STREQ(record.fileName, names[static_cast<size_t>(i)].c_str());
+        EXPECT_EQ(record.jobSource, JOB_SOURCE_GDI_FILE);
+        EXPECT_EQ(record.fileSize, fs::file_size(SpoolFile(names[static_cast<size_t>(i)])));
+        at += sizeof record;
+    }
+
+    // A fourth job starts the program again: every job prints, the first from page 1.
+    ASSERT_TRUE(Announce(names[3]));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return ControlPids().empty() &&
+                   std::none_of(names.begin(), names.end(),
+                                [&](const std::string& n) { return fs::exists(SpoolFile(n)); });
+        },
+        120));
+    ASSERT_TRUE(WaitFor([&] { return Pngs().size() >= before + 6; }, 30));
+    ExpectPrinted(before, sent);
+}
+
+TEST_F(ControlRoad, ASecondStartBringsTheFirstInstanceForward) {
+    tsroot::SetRootDir(root_);
+    constexpr char kTitle[] = "RL-Q4X00 Print Job Control";
+    auto controlWindow = [&]() -> HWND {
+        for (const auto& w : tsuser::Windows()) {
+            if (w.caption == kTitle && w.parent == 0) {
+                return tsuser::FromId(w.id);
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_GT(WinExec("C:\\RLQ4X00\\NQTSCP.EXE", SW_SHOWNORMAL), 31u);
+    ASSERT_TRUE(WaitFor([&] { return controlWindow() != nullptr; }, 20));
+    const HWND first = controlWindow();
+    ASSERT_EQ(ControlPids().size(), 1u);
+
+    // Another window is in front; a second start ends without a window of its own.
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "RoadFront";
+    RegisterClassA(&wc);
+    HWND front = CreateWindowA("RoadFront", "front", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                               nullptr, nullptr);
+    ASSERT_TRUE(SetForegroundWindow(front));
+    ShowWindow(first, SW_MINIMIZE);
+    ASSERT_GT(WinExec("C:\\RLQ4X00\\NQTSCP.EXE", SW_SHOWNORMAL), 31u);
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == first && !IsIconic(first); }, 20))
+        << "the first instance comes forward, restored";
+    EXPECT_TRUE(WaitFor([&] { return ControlPids().size() == 1; }, 20));
+    EXPECT_EQ(controlWindow(), first);
+
+    // An empty queue closes without a prompt and leaves no queue file.
+    PostMessageA(first, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return ControlPids().empty(); }, 20));
+    EXPECT_FALSE(fs::exists(root_ / "C/RLQ4X00/SPOOLER.QUE"));
+    DestroyWindow(front);
+}
+
+} // namespace
