@@ -16,12 +16,14 @@ targets=(
   "lzrw_fuzz platform/squeeze/fuzz/seeds/lzrw"
   "m9_fuzz platform/squeeze/fuzz/seeds/m9"
   "gdi_file_fuzz formats/fuzz/seeds"
+  "reader_fuzz library/fuzz/seeds"
   "job_stream_fuzz platform/spooler/fuzz/seeds"
   "gdishow_fuzz tools/gdishow/fuzz/seeds"
   "printer_input_fuzz emulator/fuzz/seeds/printer"
   "wire_fuzz emulator/fuzz/seeds/wire"
   "settings_file_fuzz driver/fuzz/seeds/settings"
   "devmode_fuzz driver/fuzz/seeds/devmode"
+  "overlay_fuzz driver/fuzz/seeds/overlay"
 )
 names=()
 for t in "${targets[@]}"; do names+=("${t%% *}"); done

@@ -14,10 +14,9 @@ std::string Route(const RasterSpy& spy) {
         s += (s.empty() ? "" : " ") + e.routine + "/" + std::to_string(e.code);
     }
     for (const auto& c : tsengine::DrawCalls()) {
-        s += std::string(s.empty() ? "" : " ") + (c.kind == tsengine::DrawCall::BitBlt ? "EngBitBlt"
-                                                  : c.kind == tsengine::DrawCall::Paint
-                                                      ? "EngPaint"
-                                                      : "EngEraseSurface");
+        static const char* const kNames[] = {"EngBitBlt", "EngPaint", "EngEraseSurface",
+                                             "EngCopyBits", "EngStretchBlt"};
+        s += std::string(s.empty() ? "" : " ") + kNames[c.kind];
     }
     return s;
 }
@@ -50,10 +49,10 @@ TEST(BltDispatch, DrvBitBltRoutesEachRop4) {
         {0xCCCC, true, false, true, "Rop3ToBandSurface/204"},
         {0xB8B8, true, false, true, "Rop3ToBandSurface/184"},
         {0x5555, false, false, false, "NotPen/6"},
-        // Source operations without a brush are copies (copies are the engine's for now).
-        {0x6666, false, false, true, "EngBitBlt"},
-        // A hatch fill is the brush-bitmap fill's (the engine's for now).
-        {0xF0F0, false, true, false, "PatternCopy/13 EngBitBlt"},
+        // Source operations without a brush are copies.
+        {0x6666, false, false, true, "TSNTGDICopyBits/1"},
+        // A hatch fill is the brush-bitmap fill's.
+        {0xF0F0, false, true, false, "PatternCopy/13"},
         {0xCCCC, false, true, true, "Rop3ToBandSurface/204"},
         // A raster operation that needs a source and has none.
         {0xB8B8, true, false, false, "EngBitBlt"},

@@ -162,22 +162,39 @@ TEST_F(DriverDevmodeTest, DefaultsGiveAWorkingDevice) {
     }
 }
 
+// The tone map is built for a default paper row when either map holds
+// anything; a map of zeros counts as the identity, never as black.
 TEST_F(DriverDevmodeTest, ToneMapFromTheMapsOrIdentity) {
-    auto maps = [](PrivateDevmode& p) {
-        for (int i = 0; i < 256; ++i) {
-            p.ContrastMap[i] = static_cast<BYTE>(255 - i);
-            p.BrightnessMap[i] = static_cast<BYTE>(i / 2);
-        }
-        p.CurrentPaper.defaultFlag = 0; // no bearing on the tone map
+    struct Case {
+        const char* name;
+        int32_t defaultFlag;
+        bool brightness;
+        bool contrast;
+        BYTE at0, at100, at255;
+    } cases[] = {
+        {"both maps", 1, true, true, 127, 77, 0},
+        {"not the default row", 0, true, true, 0, 100, 255},
+        {"contrast map alone", 1, false, true, 255, 155, 0},
+        {"brightness map alone", 1, true, false, 0, 50, 127},
+        {"no maps", 1, false, false, 0, 100, 255},
     };
-    auto mapped = Enable(DevmodeBuilder().Private(maps).Bytes());
-    ASSERT_NE(mapped, nullptr);
-    EXPECT_EQ(Pdev(*mapped)->ajToneMap[0], 127);
-    EXPECT_EQ(Pdev(*mapped)->ajToneMap[255], 0);
-    // Settings without maps must not print every image black.
-    auto plain = Enable(DevmodeBuilder().Bytes());
-    ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(Pdev(*plain)->ajToneMap[200], 200);
+    for (const Case& c : cases) {
+        auto device =
+            Enable(DevmodeBuilder()
+                       .Private([&](PrivateDevmode& p) {
+                           for (int i = 0; i < 256; ++i) {
+                               p.ContrastMap[i] = c.contrast ? static_cast<BYTE>(255 - i) : 0;
+                               p.BrightnessMap[i] = c.brightness ? static_cast<BYTE>(i / 2) : 0;
+                           }
+                           p.CurrentPaper.defaultFlag = c.defaultFlag;
+                       })
+                       .Bytes());
+        ASSERT_NE(device, nullptr) << c.name;
+        const BYTE* map = Pdev(*device)->ajToneMap;
+        EXPECT_EQ(map[0], c.at0) << c.name;
+        EXPECT_EQ(map[100], c.at100) << c.name;
+        EXPECT_EQ(map[255], c.at255) << c.name;
+    }
 }
 
 TEST_F(DriverDevmodeTest, UiDataFileWhenThePrivatePartHasNoSettings) {

@@ -1,34 +1,12 @@
 #include "driver_fixture.h"
 
+#include "driver_devmode.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
-DevmodeBuilder::DevmodeBuilder() {
-    DEVMODEW& p = dm.dmPublic;
-    p.dmSpecVersion = PDM_SPEC_VERSION;
-    p.dmDriverVersion = PDM_DRIVER_VERSION;
-    p.dmSize = PDM_PUBLIC_SIZE;
-    p.dmDriverExtra = PDM_DRIVER_EXTRA;
-    p.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_PRINTQUALITY;
-    p.dmOrientation = DMORIENT_PORTRAIT;
-    p.dmPaperSize = DMPAPER_LETTER;
-    p.dmScale = 100;
-    p.dmCopies = 1;
-    p.dmPrintQuality = 600;
-    PrivateDevmode& q = dm.dmPrivate;
-    q.wScale = 100;
-    q.wResolution = 600;
-    q.wPrinterDpi = 600;
-    q.wRenderDpi = 600;
-    q.dwCopies = 1;
-    q.wNup = 1;
-    q.wBrightness = 50;
-    q.wContrast = 50;
-    q.dwPrinterType = 68;
-    q.dwPrivDATA = PDM_PRIVDATA_UI;
-    q.dwFlags = PDM_FLAG_THROUGH_UI;
-}
+DevmodeBuilder::DevmodeBuilder() : dm(testsupport::DefaultDriverDevmode()) {}
 
 DevmodeBuilder& DevmodeBuilder::Public(const std::function<void(DEVMODEW&)>& edit) {
     edit(dm.dmPublic);

@@ -67,6 +67,16 @@ class SmallPage {
         BYTE m = static_cast<BYTE>(0x80 >> (x & 7));
         b = static_cast<BYTE>(white ? b | m : b & ~m);
     }
+    // White pixels of the w x h rectangle at (x0, y0).
+    int WhiteIn(LONG x0, LONG y0, LONG w, LONG h) const {
+        int n = 0;
+        for (LONG y = y0; y < y0 + h; ++y) {
+            for (LONG x = x0; x < x0 + w; ++x) {
+                n += White(x, y) ? 1 : 0;
+            }
+        }
+        return n;
+    }
     // Every row as text, '.' white and '#' black, rows ended by '\n'.
     std::string Picture() const {
         std::string s;

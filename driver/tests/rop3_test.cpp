@@ -137,16 +137,29 @@ TEST(Rop3, WorkBufferLoopAndItsBatch) {
     EXPECT_TRUE(page.White(10, 6));
 }
 
-TEST(Rop3, EightBitSourcesDrawNothingUntilTheirPasteExists) {
-    SmallPage page;
-    tsengine::Bitmap source(8, 8, BMF_8BPP);
-    tsengine::Xlate gray(std::vector<ULONG>(256, 0));
-    tsengine::Brush white(0xFFFFFF);
-    RECTL rect{0, 0, 8, 8};
-    POINTL from{0, 0};
-    EXPECT_TRUE(DrvBitBlt(page.so(), source.so(), nullptr, page.trivial(), gray.get(), &rect, &from,
-                          nullptr, white.get(), nullptr, 0x8888));
-    EXPECT_EQ(page.bits(), std::vector<BYTE>(256, 0xFF));
+TEST(Rop3, EightAndTwentyFourBitSourcesAreScreenedAtTheSourceOrigin) {
+    // A black source (gray 5) under DSa on a white page: black but for the
+    // pixel of threshold 4 at (0, 7) of the screen, counted from the source's
+    // corner, not the page's.
+    for (ULONG format : {ULONG{BMF_8BPP}, ULONG{BMF_24BPP}}) {
+        SCOPED_TRACE(format);
+        SmallPage page;
+        tsengine::Bitmap source(8, 8, format);
+        tsengine::Xlate black(std::vector<ULONG>(256, 0));
+        tsengine::Xlate bgr(PAL_BGR);
+        tsengine::Brush white(0xFFFFFF);
+        RECTL rect{3, 2, 11, 10};
+        POINTL from{0, 0};
+        EXPECT_TRUE(DrvBitBlt(page.so(), source.so(), nullptr, page.trivial(),
+                              format == BMF_8BPP ? black.get() : bgr.get(), &rect, &from, nullptr,
+                              white.get(), nullptr, 0x8888));
+        for (LONG y = 0; y < 32; ++y) {
+            for (LONG x = 0; x < 64; ++x) {
+                bool inside = x >= 3 && x < 11 && y >= 2 && y < 10;
+                ASSERT_EQ(page.White(x, y), !inside || (x == 3 && y == 9)) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(Rop3, PatternCellOfEachFamily) {

@@ -87,8 +87,10 @@ INT WINAPI SPOOLER_GetGDIPage(LPCSTR path);
 // Page (from 1): sourceCode in the high word, paperCode in the low word; 0 when unreadable.
 DWORD WINAPI GetJobSourceAndSize(LPCSTR path, WORD page);
 // fileName: a plain name in the spool directory. more 0 closes (2 job deleted,
-// else 1); otherwise prints the next entry of the page order: 1 printed, 0 done
-// or failed, 2 job deleted, 0xFFFF no GDI header or no pages.
+// else 1); otherwise prints the next entry of the page order: 1 printed, 3 not
+// printed (a damaged page; the order goes on), 0 done or failed, 2 job
+// deleted, 0xFFFF no GDI header or no pages. The library's log says which
+// pages were not printed and why.
 DWORD WINAPI SPOOLER_GDIPrintAPage(LPCSTR fileName, INT more);
 }
 

@@ -1,4 +1,5 @@
 #include "context_file.h"
+#include "ts_root.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,11 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -22,6 +27,12 @@ class ContextFileTest : public ::testing::Test {
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         path_ = dir_ / "MapFile.tmp";
+        tsroot::SetRootDir(dir_); // the library's log goes to its debug folder
+    }
+
+    std::string LibraryLog() const {
+        std::ifstream in(dir_ / "debug" / "debug.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -115,17 +126,72 @@ TEST_F(ContextFileTest, SimultaneousAttachesInitialiseOnce) {
     EXPECT_EQ(sawInitialised.load(), kAttachers - 1) << "nobody saw a half-made context";
 }
 
-TEST_F(ContextFileTest, RefusesALinkAndUndoesAFailedSetUp) {
-    fs::create_symlink(dir_ / "elsewhere", path_);
-    tslib::ContextFile linked;
-    EXPECT_FALSE(linked.Attach(path_, kSize, [](void*, bool) { return true; }));
-    EXPECT_FALSE(fs::exists(dir_ / "elsewhere"));
-    fs::remove(path_);
-
+TEST_F(ContextFileTest, UndoesAFailedSetUp) {
     tslib::ContextFile refused;
     EXPECT_FALSE(refused.Attach(path_, kSize, [](void*, bool) { return false; }));
     EXPECT_FALSE(fs::exists(path_));
     EXPECT_EQ(refused.View(), nullptr);
+}
+
+// What else may lie where the file belongs: replaced with a warning (only the
+// name goes, never what a link points to), or, for a directory, refused with
+// a line that says what to remove.
+TEST_F(ContextFileTest, AStrangerAtThePathIsReplacedOrNamed) {
+    struct Case {
+        const char* name;
+        std::function<bool(const fs::path&, const fs::path& dir)> make; // false: cannot here
+        bool attaches;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"link",
+         [](const fs::path& p, const fs::path& d) {
+             std::ofstream(d / "target") << "keep";
+             fs::create_symlink(d / "target", p);
+             return true;
+         },
+         true, "is a link; replaced by a new file"},
+        {"dangling link",
+         [](const fs::path& p, const fs::path& d) {
+             fs::create_symlink(d / "nowhere", p);
+             return true;
+         },
+         true, "is a link; replaced by a new file"},
+        {"fifo", [](const fs::path& p, const fs::path&) { return mkfifo(p.c_str(), 0600) == 0; },
+         true, "is not a regular file; replaced by a new file"},
+        {"another user's file",
+         [](const fs::path& p, const fs::path&) {
+             std::ofstream(p) << "theirs";
+             return chown(p.c_str(), geteuid() + 4242, getegid()) == 0;
+         },
+         true, "belongs to user"},
+        {"directory",
+         [](const fs::path& p, const fs::path&) {
+             fs::create_directories(p / "inside");
+             return true;
+         },
+         false, "is a directory and cannot be replaced: remove it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path_);
+        fs::remove(dir_ / "debug" / "debug.log");
+        if (!c.make(path_, dir_)) {
+            continue; // (a file of another user needs the right to give it away)
+        }
+        tslib::ContextFile file;
+        EXPECT_EQ(file.Attach(path_, kSize, [](void*, bool) { return true; }), c.attaches);
+        EXPECT_NE(LibraryLog().find(path_.string() + " "), std::string::npos) << LibraryLog();
+        EXPECT_NE(LibraryLog().find(c.logged), std::string::npos) << LibraryLog();
+        if (c.attaches) {
+            struct stat info {};
+            ASSERT_EQ(lstat(path_.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISREG(info.st_mode));
+            EXPECT_EQ(info.st_uid, geteuid());
+        }
+    }
+    std::ifstream kept(dir_ / "target");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "gdi_file.h"
+#include "lzrw.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,18 +15,38 @@ namespace readertest {
 using Bytes = std::vector<uint8_t>;
 
 struct Page {
-    Bytes data;
+    Bytes bits;              // the page bitmap: bytesPerLine x lineCount
+    Bytes data;              // as the file holds it
     GdiPageDirEntry entry{}; // dataLength and dataOffset are filled in by GdiFile
 };
 
-// Page n with its own data and fields.
+// A page bitmap compressed with LZRW, as the driver writes it.
+inline Bytes Lzrw(const Bytes& plain) {
+    Bytes out(lzrw::CompressBound(plain.size()));
+    auto state = std::make_unique<lzrw::CompressState>();
+    lzrw::ResetCompressor(*state);
+    out.resize(lzrw::Compress(*state, plain, out).written);
+    return out;
+}
+
+// The bitmap of page n: `marked` bytes of its own pattern, the rest blank.
+inline Bytes PageBits(uint32_t n, size_t marked, size_t size) {
+    Bytes bits(size, 0);
+    uint32_t x = n * 2654435761u + 1;
+    for (size_t i = 0; i < marked && i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        bits[i] = static_cast<uint8_t>(x >> 16);
+    }
+    return bits;
+}
+
+// Page n with its own fields and LZRW data of about `length` bytes.
 inline Page MakePage(uint32_t n, size_t length) {
     Page page;
-    for (size_t i = 0; i < length; ++i) {
-        page.data.push_back(static_cast<uint8_t>((n * 31 + i * 7) & 0xFF));
-    }
     page.entry.bytesPerLine = static_cast<uint16_t>(100 + n);
     page.entry.lineCount = static_cast<uint16_t>(200 + n);
+    page.bits = PageBits(n, length, size_t{page.entry.bytesPerLine} * page.entry.lineCount);
+    page.data = Lzrw(page.bits);
     page.entry.paperCode = 1;
     page.entry.sourceCode = static_cast<uint16_t>(n % 3 + 1);
     page.entry.placementA = static_cast<uint16_t>(40 + n);

@@ -5,6 +5,7 @@
 #include "gdi_reader.h"
 #include "library_fixture.h"
 #include "nqtslib.h"
+#include "nqtslib_session.h"
 #include "page_hand_off.h"
 #include "ts_kernel.h"
 #include "ts_user.h"
@@ -61,12 +62,13 @@ class GdiReader : public LibraryRoot {
         return "C:\\" + folder + "\\" + name;
     }
 
-    // The print call's results entry by entry, up to the first that is not 1.
+    // The print call's results entry by entry, up to the first that ends the
+    // job (1 printed and 3 not printed go on with the next entry).
     std::vector<DWORD> PrintAll(const char* name) {
         std::vector<DWORD> results;
         for (int i = 0; i < 20000; ++i) {
             results.push_back(SPOOLER_GDIPrintAPage(name, 1));
-            if (results.back() != 1) {
+            if (results.back() != 1 && results.back() != 3) {
                 break;
             }
         }
@@ -150,80 +152,289 @@ TEST_F(GdiReader, PagesOfEveryBlockAreHandedWhole) {
     }
 }
 
-struct Damage {
-    const char* name;
-    std::function<void(Bytes&)> apply;
-    std::vector<DWORD> results; // of the print call, entry by entry
-};
-
-class DamagedJobFile : public GdiReader, public ::testing::WithParamInterface<Damage> {};
-
-TEST_P(DamagedJobFile, GivesTheReadersResultWithoutReadingOutside) {
-    Bytes file = GdiFile(MakePages(150));
-    GetParam().apply(file);
-    Store("GDI3.TMP", file);
-    EXPECT_EQ(PrintAll("GDI3.TMP"), GetParam().results);
-    EXPECT_FALSE(tslib::Reader().file.has_value());
-    EXPECT_FALSE(BoxShown("low memory"));
-}
-
 void SetField(Bytes& file, size_t offset, uint32_t value) {
     std::memcpy(file.data() + offset, &value, sizeof value);
 }
 
+void SetWord(Bytes& file, size_t offset, uint16_t value) {
+    std::memcpy(file.data() + offset, &value, sizeof value);
+}
+
+// Offsets of the packed header's fields.
+constexpr size_t kPackedPageCount = 0;
+constexpr size_t kPackedCopies = 2;
+constexpr size_t kPackedMethod = 16;
+constexpr size_t kPackedIndexOffset = 22;
+
+// Changes a field of page n's directory entry.
+void Edit(Bytes& f, uint32_t n, const std::function<void(GdiPageDirEntry&)>& change) {
+    GdiPageDirEntry e = EntryOf(f, n);
+    change(e);
+    SetEntry(f, n, e);
+}
+
+size_t DataEnd(const Bytes& f, uint32_t n) {
+    const GdiPageDirEntry e = EntryOf(f, n);
+    return size_t{e.dataOffset} + e.dataLength;
+}
+
+// The print call's results for `printed` entries of 1, `skipped` of 3, then `last`.
+std::vector<DWORD> Results(size_t printed, size_t skipped, DWORD last) {
+    std::vector<DWORD> r(printed, 1);
+    r.insert(r.end(), skipped, 3);
+    r.push_back(last);
+    return r;
+}
+
+std::vector<uint32_t> Pages(std::initializer_list<uint32_t> pages) {
+    return pages;
+}
+
+std::vector<uint32_t> PageRange(uint32_t first, uint32_t last) {
+    std::vector<uint32_t> r;
+    for (uint32_t n = first; n <= last; ++n) {
+        r.push_back(n);
+    }
+    return r;
+}
+
+struct Damage {
+    const char* name;
+    uint32_t pagesInFile;
+    std::function<void(Bytes&)> apply;
+    std::vector<DWORD> results; // of the print call, entry by entry
+    std::vector<uint32_t> sent; // the pages handed on, in order
+    const char* logged;         // a line of the library's log that says what was not printed
+};
+
+class DamagedJobFile : public GdiReader, public ::testing::WithParamInterface<Damage> {
+  protected:
+    std::string LibraryLog() const {
+        std::ifstream in(root_ / "debug" / "debug.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+// Every damaged file ends its job within the print loop's bound, hands on
+// exactly its whole and sound pages (each as the driver wrote it), and the
+// library's log names what was not printed.
+TEST_P(DamagedJobFile, PrintsTheSoundPagesAndReportsTheRest) {
+    const Damage& d = GetParam();
+    const std::vector<Page> pages = MakePages(d.pagesInFile);
+    Bytes file = GdiFile(pages);
+    d.apply(file);
+    Store("GDI3.TMP", file);
+    EXPECT_EQ(PrintAll("GDI3.TMP"), d.results);
+    std::vector<uint32_t> sent;
+    for (const Sent& s : sent_) {
+        const uint32_t n = s.call.lines - 200u;
+        sent.push_back(n);
+        ASSERT_TRUE(n >= 1 && n <= pages.size());
+        EXPECT_EQ(s.data, pages[n - 1].data) << "page " << n;
+    }
+    EXPECT_EQ(sent, d.sent);
+    EXPECT_FALSE(tslib::Reader().file.has_value());
+    EXPECT_FALSE(BoxShown("low memory"));
+    EXPECT_NE(LibraryLog().find(std::string("[TSLIB] GDI3.TMP: ") + d.logged), std::string::npos)
+        << LibraryLog();
+}
+
 const Damage kDamage[] = {
-    {"TruncatedHeader", [](Bytes& f) { f.resize(300); }, {kNoPages}},
-    {"TruncatedIndex", [](Bytes& f) { f.resize(700); }, {0}},
-    {"ZeroPages", [](Bytes& f) { f[0] = f[1] = 0; }, {kNoPages}},
-    {"NotAGdiFile", [](Bytes& f) { std::memset(f.data(), 'x', 64); }, {kNoPages}},
-    {"IndexOffsetPastTheEnd",
-     [](Bytes& f) { SetField(f, 22, static_cast<uint32_t>(f.size()) + 8); },
-     {0}},
-    {"DirectoryOffsetPastTheEnd",
-     [](Bytes& f) { SetField(f, GDI_INDEX_OFFSET + 4, static_cast<uint32_t>(f.size()) - 100); },
-     {0}},
-    {"SecondBlockMissing", [](Bytes& f) { SetField(f, GDI_INDEX_OFFSET + 4, 0); }, {0}},
-    {"PageCountBeyondTheBlocks",
+    // Truncations at each boundary of the file's structures.
+    {"CutInsideTheHeader",
+     3,
+     [](Bytes& f) { f.resize(300); },
+     {kNoPages},
+     {},
+     "not printed: no GDI header"},
+    {"CutAfterTheHeader",
+     3,
+     [](Bytes& f) { f.resize(GDI_INDEX_OFFSET); },
+     {0},
+     {},
+     "not printed: its page index"},
+    {"CutInsideTheIndex",
+     3,
+     [](Bytes& f) { f.resize(700); },
+     {0},
+     {},
+     "not printed: its page index"},
+    {"CutAfterTheIndex",
+     3,
+     [](Bytes& f) { f.resize(GDI_FIRST_BLOCK_OFFSET); },
+     {0},
+     {},
+     "page 1 not printed: its directory block is not in the file"},
+    {"CutInsideTheDirectory",
+     3,
+     [](Bytes& f) { f.resize(1500); },
+     {0},
+     {},
+     "page 1 not printed: its directory block"},
+    {"CutAfterTheDirectory",
+     3,
+     [](Bytes& f) { f.resize(GDI_FIRST_PAGE_DATA_OFFSET); },
+     {0},
+     {},
+     "page 1 not printed: its data"},
+    {"CutInsideThePageData", 3, [](Bytes& f) { f.resize(DataEnd(f, 1) + 5); }, Results(1, 0, 0),
+     Pages({1}), "page 2 not printed: its data"},
+    {"CutAtAPageEnd", 3, [](Bytes& f) { f.resize(DataEnd(f, 2)); }, Results(2, 0, 0), Pages({1, 2}),
+     "job ended early, 2 of 3 pages printed; not printed: page 3"},
+    {"LastByteCut", 3, [](Bytes& f) { f.pop_back(); }, Results(2, 0, 0), Pages({1, 2}),
+     "page 3 not printed: its data (" /* reaches past the end */},
+    {"SecondBlockCut", 150, [](Bytes& f) { f.resize(DataEnd(f, 100) + 1000); }, Results(100, 0, 0),
+     PageRange(1, 100), "page 101 not printed: its directory block"},
+    // Offsets and lengths of an entry.
+    {"DataOffsetZero",
+     3,
+     [](Bytes& f) { Edit(f, 2, [](auto& e) { e.dataOffset = 0; }); },
+     {1, 3, 1, 0},
+     Pages({1, 3}),
+     "page 2 not printed: its data offset 0 lies in the file's header"},
+    {"DataOffsetIntoTheDirectory",
+     3,
+     [](Bytes& f) { Edit(f, 2, [](auto& e) { e.dataOffset = GDI_FIRST_BLOCK_OFFSET + 20; }); },
+     {1, 3, 1, 0},
+     Pages({1, 3}),
+     "page 2 not printed: its data offset 964"},
+    {"DataOffsetPastTheEnd", 3,
      [](Bytes& f) {
-         f[0] = 0xFF;
-         f[1] = 0xFF;
+         const auto end = static_cast<uint32_t>(f.size());
+         Edit(f, 2, [end](auto& e) { e.dataOffset = end + 1; });
      },
-     {0}},
-    {"PageLongerThanTheFile",
+     Results(1, 0, 0), Pages({1}), "page 2 not printed: its data"},
+    {"DataLengthZero",
+     3,
+     [](Bytes& f) { Edit(f, 2, [](auto& e) { e.dataLength = 0; }); },
+     {1, 3, 1, 0},
+     Pages({1, 3}),
+     "page 2 not printed: its directory entry gives it no data"},
+    {"DataLengthPastTheEnd", 3,
      [](Bytes& f) {
-         GdiPageDirEntry e = EntryOf(f, 2);
-         e.dataLength = static_cast<uint32_t>(f.size());
-         SetEntry(f, 2, e);
+         const auto size = static_cast<uint32_t>(f.size());
+         Edit(f, 2, [size](auto& e) { e.dataLength = size; });
      },
-     {1, 0}},
-    {"PageDataPastTheEnd",
-     [](Bytes& f) {
-         GdiPageDirEntry e = EntryOf(f, 3);
-         e.dataOffset = static_cast<uint32_t>(f.size()) - 5;
-         SetEntry(f, 3, e);
-     },
-     {1, 1, 0}},
-    {"HugePageLength",
-     [](Bytes& f) {
-         GdiPageDirEntry e = EntryOf(f, 1);
-         e.dataLength = 0xFFFFFFF0u;
-         SetEntry(f, 1, e);
-     },
-     {0}},
+     Results(1, 0, 0), Pages({1}), "page 2 not printed: its data"},
     {"OffsetAndLengthWrapAround",
+     3,
      [](Bytes& f) {
-         GdiPageDirEntry e = EntryOf(f, 1);
-         e.dataOffset = 0xFFFFFF00u;
-         e.dataLength = 0x200;
-         SetEntry(f, 1, e);
+         Edit(f, 1, [](auto& e) {
+             e.dataOffset = 0xFFFFFF00u;
+             e.dataLength = 0x200;
+         });
      },
-     {0}},
-    {"FileCutInsideTheLastPage", [](Bytes& f) { f.resize(f.size() - 10); },
-     [] {
-         std::vector<DWORD> r(149, 1);
-         r.push_back(0);
-         return r;
-     }()},
+     {0},
+     {},
+     "page 1 not printed: its data"},
+    {"IndexOffsetPastTheEnd",
+     3,
+     [](Bytes& f) { SetField(f, kPackedIndexOffset, static_cast<uint32_t>(f.size()) + 8); },
+     {0},
+     {},
+     "not printed: its page index"},
+    {"SecondBlockOffsetZero", 150, [](Bytes& f) { SetField(f, GDI_INDEX_OFFSET + 4, 0); },
+     Results(100, 0, 0), PageRange(1, 100), "page 101 not printed: its directory block"},
+    // Page counts.
+    {"PageCountZero",
+     3,
+     [](Bytes& f) { SetWord(f, kPackedPageCount, 0); },
+     {kNoPages},
+     {},
+     "not printed: no GDI header or no pages"},
+    {"PageCountOneTooHigh", 3, [](Bytes& f) { SetWord(f, kPackedPageCount, 4); }, Results(3, 1, 0),
+     Pages({1, 2, 3}), "page 4 not printed: its directory entry gives it no data"},
+    {"PageCountFarTooHigh", 150, [](Bytes& f) { SetWord(f, kPackedPageCount, 0xFFFF); },
+     Results(150, 50, 0), PageRange(1, 150),
+     "job ended early, 150 of 10000 pages printed; not printed: page 151, 152"},
+    {"PageCount10001", 3, [](Bytes& f) { SetWord(f, kPackedPageCount, 10001); }, Results(3, 97, 0),
+     Pages({1, 2, 3}), "job ended early, 3 of 10000 pages printed; not printed: page 4, 5"},
+    // Page geometry.
+    {"BytesPerLineZero",
+     3,
+     [](Bytes& f) { Edit(f, 2, [](auto& e) { e.bytesPerLine = 0; }); },
+     {1, 3, 1, 0},
+     Pages({1, 3}),
+     "page 2 not printed: 0 bytes per line"},
+    {"BytesPerLineTooLarge",
+     3,
+     [](Bytes& f) { Edit(f, 2, [](auto& e) { e.bytesPerLine = 0xFFFF; }); },
+     {1, 3, 1, 0},
+     Pages({1, 3}),
+     "page 2 not printed: 65535 bytes per line"},
+    {"LinesZero",
+     3,
+     [](Bytes& f) { Edit(f, 2, [](auto& e) { e.lineCount = 0; }); },
+     {1, 3, 1, 0},
+     Pages({1, 3}),
+     "page 2 not printed: 102 bytes per line and 0 lines"},
+    {"LinesTooLarge",
+     3,
+     [](Bytes& f) { Edit(f, 2, [](auto& e) { e.lineCount = 0xFFFF; }); },
+     {1, 3, 1, 0},
+     Pages({1, 3}),
+     "page 2 not printed: 102 bytes per line and 65535 lines"},
+    {"OneLineMoreThanTheData",
+     3,
+     [](Bytes& f) { Edit(f, 2, [](auto& e) { ++e.lineCount; }); },
+     {1, 3, 1, 0},
+     Pages({1, 3}),
+     "page 2 not printed: its LZRW data decodes to"},
+    // Header values the driver never writes.
+    {"CopiesZero",
+     3,
+     [](Bytes& f) { SetWord(f, kPackedCopies, 0); },
+     {0},
+     {},
+     "not printed: its header asks for 0 copies"},
+    {"Copies65535",
+     3,
+     [](Bytes& f) { SetWord(f, kPackedCopies, 0xFFFF); },
+     {0},
+     {},
+     "not printed: its header asks for 65535 copies"},
+    {"MethodZero",
+     3,
+     [](Bytes& f) { SetWord(f, kPackedMethod, 0); },
+     Results(0, 3, 0),
+     {},
+     "page 1 not printed: its stored data holds"},
+    {"Method99",
+     3,
+     [](Bytes& f) { SetWord(f, kPackedMethod, 99); },
+     {0},
+     {},
+     "not printed: its header names compression method 99"},
+    // Page data that does not decode.
+    {"FlippedControlWord",
+     3,
+     [](Bytes& f) {
+         const size_t at = EntryOf(f, 2).dataOffset;
+         f[at] ^= 0xFF;
+         f[at + 1] ^= 0xFF;
+     },
+     {1, 3, 1, 0},
+     Pages({1, 3}),
+     "page 2 not printed: its LZRW data"},
+    {"EveryDataByteFlipped",
+     3,
+     [](Bytes& f) {
+         for (size_t i = EntryOf(f, 2).dataOffset; i < DataEnd(f, 2); ++i) {
+             f[i] ^= 0xFF;
+         }
+     },
+     {1, 3, 1, 0},
+     Pages({1, 3}),
+     "page 2 not printed: its LZRW data"},
+    {"DataEndsEarly",
+     3,
+     [](Bytes& f) { Edit(f, 2, [](auto& e) { e.dataLength -= 20; }); },
+     {1, 3, 1, 0},
+     Pages({1, 3}),
+     "page 2 not printed: its LZRW data decodes to"},
+    // A sound file, for contrast: every page, and the log says so.
+    {"Sound", 3, [](Bytes&) {}, Results(3, 0, 0), Pages({1, 2, 3}),
+     "job done, 3 of 3 pages printed"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedJobFile, ::testing::ValuesIn(kDamage),
@@ -253,6 +464,26 @@ TEST_F(GdiReader, PageThatNobodyTookIsNotReportedPrinted) {
     Store("GDI1.TMP", GdiFile(MakePages(2)));
     tslib::BindPageTransmission({});
     EXPECT_EQ(SPOOLER_GDIPrintAPage("GDI1.TMP", 1), 0u);
+}
+
+// A direct caller's page without data or geometry is never sent: the printer
+// would wait for data that never comes.
+TEST_F(GdiReader, StartPrintSendsNoPageWithoutDataOrGeometry) {
+    const Bytes data = Lzrw(Bytes(64, 0));
+    tslib::Shared()->printerCap = 3; // a printer that takes LZRW pages as they are
+    struct Row {
+        const uint8_t* data;
+        DWORD size;
+        WORD bytesPerLine;
+        WORD lines;
+    };
+    for (const Row& row : {Row{nullptr, 20, 8, 8}, Row{data.data(), 0, 8, 8},
+                           Row{data.data(), 20, 0, 8}, Row{data.data(), 20, 8, 0}}) {
+        EXPECT_EQ(StartPrint(40, 80, row.data, row.bytesPerLine, row.lines, row.size, 1, 2, 1, 1, 1,
+                             GDI_METHOD_LZRW, 0, 0),
+                  0u);
+    }
+    EXPECT_EQ(tslib::Shared()->inStartPrint, 0u);
 }
 
 TEST_F(GdiReader, ClosingADeletedJobSaysSo) {

@@ -1,3 +1,4 @@
+#include "ini_checks.h"
 #include "library_fixture.h"
 #include "nqtslib.h"
 #include "ts_user.h"
@@ -5,6 +6,11 @@
 #include <windows.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -87,7 +93,8 @@ TEST_F(Settings, SpoolDirectoryLosesOneTrailingBackslash) {
         {"\\", ""},
         {"C:\\A\\\\", "C:\\A\\"},
         {"C:\\SPOOL", "C:\\SPOOL"},
-        {"C:\\" + std::string(200, 'x'), "C:\\" + std::string(140, 'x')},
+        {"C:\\" + std::string(140, 'x'), "C:\\" + std::string(140, 'x')},
+        {"C:\\" + std::string(141, 'x'), tslib::REFUSED_DIRECTORY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -95,6 +102,58 @@ TEST_F(Settings, SpoolDirectoryLosesOneTrailingBackslash) {
         EXPECT_EQ(Shared()->spoolDir, c.dir);
         EXPECT_EQ(Shared()->spoolDirLength, c.dir.size());
     }
+}
+
+// Settings the library cannot use as they stand are named in its log; a text
+// too long for its field is refused, never cut, and what it reads as then
+// makes no path (so no job goes to a directory a part of it names).
+TEST_F(Settings, UnusableSettingsAreNamedInTheLog) {
+    struct Case {
+        const char* name;
+        std::string ini; // "-": no settings file at all
+        std::vector<std::string> logged;
+    };
+    const std::string longDir = "C:\\" + std::string(200, 'x');
+    const Case cases[] = {
+        {"no settings file", "-", {"C:\\WINNT\\system32\\NQGDI.INI is missing"}},
+        {"empty",
+         "",
+         {"[Printer] PrinterModel is missing; model 64 is used",
+          "[Spooler] SpoolDir is missing; \"E:\\Spooltest\" is used",
+          "[Directory] TARGETDIR is missing"}},
+        {"garbage",
+         "\x7f\x01garbage\n==\n[[\n",
+         {"[Spooler] SpoolDir is missing", "[Printer] PrinterModel is missing"}},
+        {"long spool directory",
+         "[Spooler]\nSpoolDir=" + longDir + "\n",
+         {"[Spooler] SpoolDir is 203 characters long, more than the 143 it may have: refused"}},
+        {"long program directory",
+         "[Directory]\nTARGETDIR=" + longDir + "\n",
+         {"[Directory] TARGETDIR is 203 characters long"}},
+        {"bad numbers",
+         "[Printer]\nPrinterModel=sixty-eight\n[Spooler]\nLastJobID=x\n",
+         {"[Printer] PrinterModel \"sixty-eight\" is not a number; 64 is used",
+          "[Spooler] LastJobID \"x\" is not a number; 1 is used"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(root_ / "debug" / "debug.log");
+        tslib::DetachProcess();
+        if (c.ini == "-") {
+            std::filesystem::remove(IniHostPath());
+        } else {
+            WriteIni(c.ini);
+        }
+        AttachInProcess();
+        std::ifstream in(root_ / "debug" / "debug.log");
+        const std::string log(std::istreambuf_iterator<char>(in), {});
+        for (const std::string& line : c.logged) {
+            EXPECT_NE(log.find("[TSLIB] NQGDI.INI: " + line), std::string::npos) << log;
+        }
+    }
+    EXPECT_STREQ(Shared()->spoolDir, "E:\\Spooltest");
+    StartWith("[Spooler]\nSpoolDir=" + longDir + "\n");
+    EXPECT_FALSE(tsroot::HostPath(std::string(Shared()->spoolDir) + "\\GDI1.TMP"));
 }
 
 TEST_F(Settings, NotificationWordFromItsTwoKeys) {

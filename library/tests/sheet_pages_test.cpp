@@ -32,12 +32,13 @@ struct Sent {
     uint32_t blankFlag;
 };
 
-// A one-page sheet file whose page tells itself apart by its data and fields.
+// A one-page sheet file whose page tells itself apart by its fields (its
+// lines are 400 + mark) and whose LZRW data decodes to a page of mark bytes.
 Bytes SheetFile(uint8_t mark, uint16_t resolution = GDI_RES_600) {
     Page page;
-    page.data = Bytes(24, mark);
     page.entry.bytesPerLine = static_cast<uint16_t>(300 + mark);
     page.entry.lineCount = static_cast<uint16_t>(400 + mark);
+    page.data = Lzrw(Bytes(size_t{page.entry.bytesPerLine} * page.entry.lineCount, mark));
     page.entry.paperCode = 9;
     page.entry.sourceCode = 3;
     page.entry.placementA = static_cast<uint16_t>(500 + mark);
@@ -108,13 +109,13 @@ class SheetPages : public LibraryRoot {
         return r;
     }
 
-    // The mark byte of each page sent: job pages give their page number.
+    // The mark of each page sent: sheets give their mark, job pages their page number.
     std::vector<int> Marks() const {
         std::vector<int> marks;
         for (const Sent& s : sent_) {
-            marks.push_back(s.data.empty()      ? -1
-                            : s.data[0] >= 0xA0 ? s.data[0]
-                                                : s.call.lines - 200);
+            marks.push_back(s.data.empty()        ? -1
+                            : s.call.lines >= 400 ? s.call.lines - 400
+                                                  : s.call.lines - 200);
         }
         return marks;
     }
@@ -315,6 +316,10 @@ TEST_F(SheetPages, DamagedSheetOrCoverFileEndsTheJobAtThatEntry) {
     };
     Bytes badMagic = good;
     badMagic[38] = 'X';
+    // The printer would refuse data that does not decode to the sheet's page.
+    Bytes undecodable = good;
+    const GdiPageDirEntry sheet = EntryOf(good, 1);
+    std::fill_n(undecodable.begin() + sheet.dataOffset, sheet.dataLength, uint8_t{0xFF});
     struct Row {
         const char* what;
         Bytes file;
@@ -325,6 +330,7 @@ TEST_F(SheetPages, DamagedSheetOrCoverFileEndsTheJobAtThatEntry) {
         {"bad magic", badMagic},
         {"short data", Bytes(good.begin(), good.end() - 1)},
         {"length past the file", withData(0x7FFFFFF0)},
+        {"data that does not decode", undecodable},
     };
     for (const Row& row : damaged) {
         for (bool asCover : {false, true}) {
@@ -368,7 +374,7 @@ TEST_F(SheetPages, MissingInstructionSheetEndsTheJobWithoutAMessage) {
 TEST_F(SheetPages, PageTenThousandIsARealPage) {
     std::vector<Page> pages(10000);
     for (uint32_t n = 0; n < pages.size(); ++n) {
-        pages[n].data = Bytes(4, static_cast<uint8_t>(n));
+        pages[n].data = Lzrw(Bytes(8, static_cast<uint8_t>(n)));
         pages[n].entry.bytesPerLine = 8;
         pages[n].entry.lineCount = 1;
         pages[n].entry.paperCode = n == 9999 ? 5 : 1;

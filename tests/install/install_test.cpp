@@ -56,7 +56,7 @@ TEST(Installer, FreshRootThenRerunKeepsSettings) {
     };
     const Key keys[] = {
         {"Directory", "TARGETDIR", "C:\\RLQ4X00"},
-        {"Directory", "GdiFileDir", "C:\\WINNT\\SYSTEM32\\"},
+        {"Directory", "GdiFileDir", "C:\\WINNT\\SYSTEM32\\TSSPOOL\\"},
         {"Spooler", "SpoolDir", "C:\\RLQ4X00\\SPOOL"},
         {"Printer", "PrinterModel", "68"},
     };

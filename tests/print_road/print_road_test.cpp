@@ -2,22 +2,20 @@
 // stores it, tsprint prints it through the installed library to the printer
 // emulator daemon, and every page the printer writes is, pixel for pixel, the
 // page the driver sent.
-#include "gdi_file.h"
-#include "lzrw.h"
+#include "job_file_pages.h"
 #include "png_bits.h"
+#include "installed_root.h"
+#include "printed_pages.h"
 #include "shell_command.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -25,60 +23,20 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testsupport::JobPage;
+using testsupport::JobPages;
 using testsupport::PngBits;
+using testsupport::PrintedPages;
+using testsupport::Quoted;
 using testsupport::Shell;
-
-std::string Quoted(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
-
-struct JobPage {
-    GdiPageDirEntry entry;
-    Bytes bits; // the page data decoded: bytesPerLine x lineCount
-};
-
-// The pages of a stored job file, decoded as the printer decodes them.
-std::vector<JobPage> JobPages(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const Bytes data((std::istreambuf_iterator<char>(in)), {});
-    GdiPageHeader header{};
-    if (!LoadPageHeader(std::as_bytes(std::span(data)), header, 0) ||
-        data.size() < GDI_FIRST_BLOCK_OFFSET + sizeof(GdiPageDirBlock)) {
-        return {};
-    }
-    GdiPageDirBlock block{};
-    std::memcpy(&block, data.data() + GDI_FIRST_BLOCK_OFFSET, sizeof block);
-    std::vector<JobPage> pages;
-    for (uint32_t p = 0; p < header.pageCount && p < GDI_BLOCK_ENTRIES; ++p) {
-        JobPage page{block.entry[p], {}};
-        const GdiPageDirEntry& e = page.entry;
-        if (size_t{e.dataOffset} + e.dataLength > data.size()) {
-            return {};
-        }
-        page.bits.resize(size_t{e.bytesPerLine} * e.lineCount);
-        lzrw::DecodeState state{};
-        lzrw::Decompress(state, std::span(data).subspan(e.dataOffset, e.dataLength), page.bits);
-        pages.push_back(std::move(page));
-    }
-    return pages;
-}
 
 class PrintRoad : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("printroad_" + std::to_string(::getpid()) + "_" + std::to_string(GetParam()));
-        fs::remove_all(root_);
-        ASSERT_TRUE(Shell(Quoted(TS_INSTALLER) + " --root " + Quoted(root_) + " --build " +
-                          Quoted(TS_BUILD_DIR) + " >/dev/null"));
-        env_ = "TS_ROOT=" + Quoted(root_) + " ";
-    }
-
-    void TearDown() override {
-        if (printerStarted_) {
-            Shell(env_ + Quoted(TS_PRINTER) + " stop >/dev/null");
-        }
-        fs::remove_all(root_);
+        ASSERT_TRUE(installed_.Install("printroad_" + std::to_string(GetParam()), TS_INSTALLER,
+                                       TS_BUILD_DIR));
+        root_ = installed_.root();
+        env_ = installed_.env();
     }
 
     // The installation's printer model, as the printer setup would record it.
@@ -94,37 +52,11 @@ class PrintRoad : public ::testing::TestWithParam<int> {
         std::ofstream(ini) << text;
     }
 
-    bool StartPrinter(int model) {
-        printerStarted_ = Shell(env_ + Quoted(TS_PRINTER) + " start --model " +
-                                std::to_string(model) + " --page-ms 50 >/dev/null")
-                              .has_value();
-        return printerStarted_;
-    }
+    bool StartPrinter(int model) { return installed_.StartPrinter(TS_PRINTER, model); }
 
-    // The PNG files the printer has written, once it has written n of them.
-    std::vector<fs::path> PrintedPages(size_t n) {
-        const fs::path dir = root_ / "printer" / "pages";
-        std::vector<fs::path> pngs;
-        for (int wait = 0; wait < 300; ++wait) {
-            pngs.clear();
-            std::error_code ec;
-            for (const auto& f : fs::directory_iterator(dir, ec)) {
-                if (f.path().extension() == ".png") {
-                    pngs.push_back(f.path());
-                }
-            }
-            if (pngs.size() >= n) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        std::sort(pngs.begin(), pngs.end());
-        return pngs;
-    }
-
+    testsupport::InstalledRoot installed_;
     fs::path root_;
     std::string env_;
-    bool printerStarted_ = false;
 };
 
 INSTANTIATE_TEST_SUITE_P(Models, PrintRoad, ::testing::Values(68, 69, 70));
@@ -147,7 +79,7 @@ TEST_P(PrintRoad, EveryPagePrintsAsTheDriverSentIt) {
 
     const std::vector<JobPage> sent = JobPages(root_ / "C/RLQ4X00/SPOOL/GDI1.TMP");
     ASSERT_EQ(sent.size(), 3u);
-    const std::vector<fs::path> pngs = PrintedPages(3);
+    const std::vector<fs::path> pngs = PrintedPages(root_, 3);
     ASSERT_EQ(pngs.size(), 3u);
     for (size_t p = 0; p < 3; ++p) {
         SCOPED_TRACE("page " + std::to_string(p + 1));

@@ -5,7 +5,8 @@
 #include "file_layer.h"
 #include "job_output.h"
 #include "page_road.h"
-#include "page_seams.h"
+#include "nup_sheet.h"
+#include "overlay_merge.h"
 #include "tsgdi.h"
 
 #include <cstring>
@@ -139,8 +140,7 @@ BOOL Drv1stBandInit(PDEV* pdev) {
         pdev->cLines = pdev->cyBandSurface;
         pdev->cjLine = line;
     }
-    if (pdev->dmPrivate.wNup > 1 && SheetPages(pdev) > 1 && pdev->pjNupView == nullptr &&
-        !PrepareNupSheet(pdev)) {
+    if (pdev->dmPrivate.wNup > 1 && pdev->pjNupView == nullptr && !PrepareNupSheet(pdev)) {
         pdev->ulFlags |= PDEV_ABORT;
         return FALSE;
     }
@@ -167,22 +167,46 @@ LONG DrvxUpNextBand(PDEV* pdev) {
     }
 }
 
+BOOL TurnPage(PDEV* pdev) {
+    BYTE* work = RotationBuffer(pdev);
+    if (work == nullptr) {
+        pdev->ulFlags |= PDEV_ABORT;
+        return FALSE;
+    }
+    std::memset(work, 0, pdev->cjPageBits);
+    if (pdev->bRotate270) {
+        BandSurfaceTransform270(work, pdev->pjPageBits, pdev->cxBandSurface, pdev->cyBandSurface,
+                                0);
+    } else {
+        BandSurfaceTransform(work, pdev->pjPageBits, pdev->cxBandSurface, pdev->cyBandSurface);
+    }
+    std::memcpy(pdev->pjPageBits, work, pdev->cjPageBits);
+    return TRUE;
+}
+
+LONG CompressTrailer(PDEV* pdev, GdiPageDirEntry& entry, const BYTE* lastRow) {
+    // The blank trailer: as many bytes as the lines it adds, taken from the
+    // (already compressed) start of the page. M9 rows are coded against the
+    // page's last row, which a reader of the stream holds as their seed.
+    const ULONG trailerBytes = static_cast<ULONG>(kTrailerLines) * static_cast<ULONG>(pdev->cjLine);
+    if (trailerBytes > pdev->cjPageBits) {
+        return 0;
+    }
+    std::memset(pdev->pjBand, 0, trailerBytes);
+    pdev->cLines = kTrailerLines;
+    pdev->pjCompressSrc = pdev->pjBand;
+    pdev->squz.cjCompressIn = trailerBytes;
+    LONG r = CompressData(pdev, lastRow);
+    if (r == 1) {
+        entry.lineCount = static_cast<uint16_t>(entry.lineCount + kTrailerLines);
+    }
+    return r;
+}
+
 LONG Drv1UpNextBand(PDEV* pdev) {
     GdiPageDirEntry& entry = pdev->pageDir.entry[PageDirSlot(pdev, true) - 1];
-    if (IsRotatedLayout(pdev)) {
-        BYTE* work = RotationBuffer(pdev);
-        if (work == nullptr) {
-            pdev->ulFlags |= PDEV_ABORT;
-            return 0;
-        }
-        std::memset(work, 0, pdev->cjPageBits);
-        if (pdev->bRotate270) {
-            BandSurfaceTransform270(work, pdev->pjPageBits, pdev->cxBandSurface,
-                                    pdev->cyBandSurface, 0);
-        } else {
-            BandSurfaceTransform(work, pdev->pjPageBits, pdev->cxBandSurface, pdev->cyBandSurface);
-        }
-        std::memcpy(pdev->pjPageBits, work, pdev->cjPageBits);
+    if (IsRotatedLayout(pdev) && !TurnPage(pdev)) {
+        return 0;
     }
     Overlay1Band(pdev);
     if (pdev->dmPrivate.wNupFrame != 0) {
@@ -194,37 +218,25 @@ LONG Drv1UpNextBand(PDEV* pdev) {
     }
     const LONG pageLines = pdev->cLines;
     entry.lineCount = static_cast<uint16_t>(entry.lineCount + pageLines);
-
-    // The blank trailer: as many bytes as the lines it adds, taken from the
-    // (already compressed) start of the page. M9 rows are coded against the
-    // page's last row, which a reader of the stream holds as their seed.
-    const ULONG trailerBytes = static_cast<ULONG>(kTrailerLines) * static_cast<ULONG>(pdev->cjLine);
     if (pageLines <= kTrailerLines ||
         static_cast<ULONGLONG>(pageLines) * static_cast<ULONG>(pdev->cjLine) > pdev->cjPageBits) {
         return 0;
     }
+    // The last row lies past the trailer's bytes, so it survives their clearing.
     const BYTE* lastRow = pdev->pjBand + static_cast<size_t>(pageLines - 1) * pdev->cjLine;
-    std::memset(pdev->pjBand, 0, trailerBytes);
-    pdev->cLines = kTrailerLines;
-    pdev->pjCompressSrc = pdev->pjBand;
-    pdev->squz.cjCompressIn = trailerBytes;
-    r = CompressData(pdev, lastRow);
-    if (r == 1) {
-        entry.lineCount = static_cast<uint16_t>(entry.lineCount + kTrailerLines);
-    }
-    return r;
+    return CompressTrailer(pdev, entry, lastRow);
 }
 
 LONG flushpage(PDEV* pdev) {
-    const ULONG nup = pdev->dmPrivate.wNup != 0 ? pdev->dmPrivate.wNup : 1;
-    const ULONG n =
-        pdev->iPageNumber > pdev->cSheetsWritten ? pdev->iPageNumber - pdev->cSheetsWritten : 0;
-    const ULONG sheets = (n + nup - 1) / nup;
-    LONG result = 1;
-    for (ULONG i = 0; i < sheets; ++i) {
-        result = nup == 1 ? GDIStartPrint(pdev) : GDILayoutStartPrint(pdev);
+    // Sheets still to emit: ceil(iPageNumber / wNup) - cSheetsWritten. Whole
+    // sheets and 1-up pages went out as they ended, so only the sheet in the
+    // sheet file can be one of them; a page is never emitted twice.
+    const ULONG nup = pdev->dmPrivate.wNup > 1 ? pdev->dmPrivate.wNup : 1;
+    const ULONG sheets = (pdev->iPageNumber + nup - 1) / nup;
+    if (nup == 1 || sheets <= pdev->cSheetsWritten || !NupSheetPending(pdev)) {
+        return 1;
     }
-    return result;
+    return GDILayoutStartPrint(pdev);
 }
 
 void ClosePortraitFile(PDEV* pdev) {
@@ -290,7 +302,7 @@ extern "C" BOOL APIENTRY DrvNextBand(SURFOBJ* pso, POINTL* pptl) {
     pdev->squz.cjCompressOut = 0;
     const ULONG nup = pdev->dmPrivate.wNup;
     LONG result = 1;
-    if (SheetPages(pdev) == 1 || (nup != 2 && nup != 4)) {
+    if (nup != 2 && nup != 4) {
         result = GDIStartPrint(pdev);
     } else if ((pdev->ulFlags & PDEV_NUP_SINGLE) || pdev->iPageNumber % nup == 0) {
         result = GDILayoutStartPrint(pdev);

@@ -1,7 +1,9 @@
 // Document control: the document's start and end, and the start of a page.
 #include "data_files.h"
 #include "page_road.h"
-#include "page_seams.h"
+#include "nup_sheet.h"
+#include "overlay_merge.h"
+#include "spool_file.h"
 #include "settings_file.h"
 #include "squz.h"
 #include "string_utils.h"
@@ -154,19 +156,31 @@ extern "C" BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG) {
     if (EngCheckAbort(pso)) {
         pdev->ulFlags |= PDEV_ABORT;
     }
-    // A cancelled job emits nothing more, whatever its layout flags.
+    // A cancelled job emits nothing more, whatever its layout flags. A job
+    // that was not sent whole is reported as failed.
+    BOOL sent = pdev->bSpoolFailed ? FALSE : TRUE;
     if (!(pdev->ulFlags & PDEV_ABORT)) {
         const ULONG nup = pdev->dmPrivate.wNup;
         LONG r = 1;
-        if (SheetPages(pdev) > 1 && nup > 1 && pdev->iPageNumber % nup != 0) {
+        if (nup > 1 && NupSheetPending(pdev)) {
             r = GDILayoutStartPrint(pdev);
         }
-        if (r == 1 && IsSpooledJob(pdev)) {
-            GDISpoolFilePrint(pdev);
+        if (r != 1) {
+            sent = FALSE;
+        } else if (IsSpooledJob(pdev)) {
+            if (GDISpoolFilePrint(pdev) != 1) {
+                sent = FALSE;
+            }
+            MarkSpoolFileConsumed(pdev);
         }
     }
-    pdev->ulFlags &=
-        ~(PDEV_INDOC | PDEV_ABORT | PDEV_NOJOBHEADER | PDEV_TEMPNAMES | PDEV_RESETDONE);
+    // The next document starts clean.
+    CloseNupSheetFile(pdev);
+    GDIDrvCloseSpoolFile(pdev);
+    pdev->cjSpoolUsed = 0;
+    pdev->bSpoolFailed = FALSE;
+    pdev->ulFlags &= ~(PDEV_INDOC | PDEV_ABORT | PDEV_NOJOBHEADER | PDEV_TEMPNAMES |
+                       PDEV_RESETDONE | PDEV_RESET);
     if (pdev->bRemotePrinter) {
         pdev->ulFlags |= PDEV_NOJOBHEADER;
     }
@@ -180,5 +194,5 @@ extern "C" BOOL APIENTRY DrvEndDoc(SURFOBJ* pso, FLONG) {
         CloseGDIDataFile(pdev);
     }
     UnloadDLL(pdev);
-    return TRUE;
+    return sent;
 }

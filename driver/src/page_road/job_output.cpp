@@ -1,7 +1,8 @@
 #include "job_output.h"
 
 #include "page_road.h"
-#include "page_seams.h"
+#include "nup_sheet.h"
+#include "spool_file.h"
 
 #include <cstring>
 #include <span>
@@ -33,11 +34,10 @@ BOOL WriteToPrinter(PDEV* pdev, const void* bytes, ULONG size) {
     return ok && written == size ? TRUE : FALSE;
 }
 
-void GDISetPrintingInfo(PDEV* pdev) {
+void FillPageHeader(PDEV* pdev) {
     const PrivateDevmode& priv = pdev->dmPrivate;
     GdiPageHeader& h = pdev->pageHeader;
     std::memcpy(h.magic, GDI_MAGIC_NT, 4);
-    h.pageCount = 1;
     h.copies = static_cast<uint16_t>(pdev->cCopies);
     h.method = priv.wCompression;
     h.headerForm = GDI_HEADER_FORM_NT;
@@ -45,16 +45,23 @@ void GDISetPrintingInfo(PDEV* pdev) {
     h.reserved14[0] = h.reserved14[1] = h.reserved14[2] = 0;
     h.fixedWord44 = GDI_FIXED_WORD_44;
     h.fixedWord46 = GDI_FIXED_WORD_46;
-    h.options = static_cast<uint16_t>(priv.wOptions | (priv.wNup > 1 ? GDI_OPT_NUP : 0));
     std::memcpy(h.docName, priv.szDocName, sizeof h.docName);
     CopyText(h.coverPath, priv.szCoverFile, 127);
     CopyText(h.trailerPath, priv.szTrailerFile, 127);
     CopyText(h.overlayPath, priv.szOverlayFile, 127);
     h.resolutionCode = priv.wResolution == 600 ? GDI_RES_600 : GDI_RES_300;
-    h.twoSidedLayout = 0;
-    h.sideOrder = 0;
     h.coverOffset = 0;
     h.trailerOffset = 0;
+}
+
+void GDISetPrintingInfo(PDEV* pdev) {
+    const PrivateDevmode& priv = pdev->dmPrivate;
+    GdiPageHeader& h = pdev->pageHeader;
+    FillPageHeader(pdev);
+    h.pageCount = 1;
+    h.options = static_cast<uint16_t>(priv.wOptions | (priv.wNup > 1 ? GDI_OPT_NUP : 0));
+    h.twoSidedLayout = 0;
+    h.sideOrder = 0;
 }
 
 void PagePlacement(const PDEV* pdev, USHORT* placementA, USHORT* placementB) {
@@ -87,8 +94,16 @@ void PagePlacement(const PDEV* pdev, USHORT* placementA, USHORT* placementB) {
     }
 }
 
-void GDIPageDirIndexSetting(PDEV* pdev) {
+void FillPageMedia(const PDEV* pdev, GdiPageDirEntry& e) {
     const PrivateDevmode& priv = pdev->dmPrivate;
+    e.paperCode = pdev->bCustomPaperSize
+                      ? GDI_PAPER_CODE_CUSTOM
+                      : static_cast<uint16_t>(priv.CurrentPaper.printerPaperCode);
+    e.sourceCode = static_cast<uint16_t>(priv.CurrentBin.printerSourceCode);
+    PagePlacement(pdev, &e.placementA, &e.placementB);
+}
+
+void GDIPageDirIndexSetting(PDEV* pdev) {
     pdev->pageIndex.blockOffset[0] = GDI_FIRST_BLOCK_OFFSET;
     GdiPageDirEntry& e = pdev->pageDir.entry[0];
     e.dataLength = pdev->cjPageData;
@@ -96,11 +111,7 @@ void GDIPageDirIndexSetting(PDEV* pdev) {
     if (e.bytesPerLine == 0) {
         e.bytesPerLine = static_cast<uint16_t>(pdev->cyBandSurface / 8);
     }
-    e.paperCode = pdev->bCustomPaperSize
-                      ? GDI_PAPER_CODE_CUSTOM
-                      : static_cast<uint16_t>(priv.CurrentPaper.printerPaperCode);
-    e.sourceCode = static_cast<uint16_t>(priv.CurrentBin.printerSourceCode);
-    PagePlacement(pdev, &e.placementA, &e.placementB);
+    FillPageMedia(pdev, e);
 }
 
 void SetGDIJobHeader(GdiJobHeader* jh, const PDEV* pdev) {

@@ -13,6 +13,11 @@ LONG GDIStartPrint(PDEV* pdev);
 LONG GDIDirectPage(PDEV* pdev);
 void GDISetPrintingInfo(PDEV* pdev);
 void GDIPageDirIndexSetting(PDEV* pdev);
+// The page header's fields that a one-page file and the spool file share
+// (all but pageCount, options, twoSidedLayout and sideOrder).
+void FillPageHeader(PDEV* pdev);
+// Paper code, source code and placement values of a directory entry.
+void FillPageMedia(const PDEV* pdev, GdiPageDirEntry& e);
 // The placement values of the page's directory entry.
 void PagePlacement(const PDEV* pdev, USHORT* placementA, USHORT* placementB);
 // Writes the job header (once) and the one-page file in the output buffer;

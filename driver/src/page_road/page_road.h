@@ -32,7 +32,13 @@ BOOL Drv1stBandInit(PDEV* pdev);
 // Inverts the page and hands it to the composer of its layout; 1 done.
 LONG DrvxUpNextBand(PDEV* pdev);
 LONG Drv1UpNextBand(PDEV* pdev);
-// Emits the complete sheets still held (DrvResetPDEV); 1 when none.
+// Turns a page of a rotated layout into the printer's portrait order, through
+// the work buffer; FALSE (and PDEV_ABORT) without one.
+BOOL TurnPage(PDEV* pdev);
+// Compresses the blank trailer lines after a page or sheet, its M9 rows coded
+// against lastRow; entry's lines grow by them. The result of the compression.
+LONG CompressTrailer(PDEV* pdev, GdiPageDirEntry& entry, const BYTE* lastRow);
+// Emits the sheet still held in the sheet file (DrvResetPDEV); 1 when none.
 LONG flushpage(PDEV* pdev);
 // The directory slot (1 to 100) of the current page.
 ULONG PageDirSlot(const PDEV* pdev, bool oneUp);

@@ -4,12 +4,52 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tsgdi {
 
 namespace {
 
 BYTE Raised(BYTE b) {
     return static_cast<BYTE>(b <= 250 ? b + 5 : 255);
+}
+
+// The gray bytes of n 24-bit pixels: the bytes raised by 5 (saturating) and
+// weighted 5, 9, 2 by position; sixteen pixels at a time with SSE2.
+void GrayRow(const BYTE* row, LONG n, BYTE* out) {
+    LONG i = 0;
+#if defined(__SSE2__)
+    alignas(16) static constexpr USHORT kWeights[6][8] = {
+        {5, 9, 2, 5, 9, 2, 5, 9}, {2, 5, 9, 2, 5, 9, 2, 5}, {9, 2, 5, 9, 2, 5, 9, 2},
+        {5, 9, 2, 5, 9, 2, 5, 9}, {2, 5, 9, 2, 5, 9, 2, 5}, {9, 2, 5, 9, 2, 5, 9, 2},
+    };
+    const __m128i five = _mm_set1_epi8(5), zero = _mm_setzero_si128();
+    alignas(16) USHORT weighted[48];
+    for (; i + 16 <= n; i += 16) {
+        const BYTE* p = row + 3 * i;
+        for (int k = 0; k < 3; ++k) {
+            const __m128i raised =
+                _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)), five);
+            const __m128i lo =
+                _mm_mullo_epi16(_mm_unpacklo_epi8(raised, zero),
+                                _mm_load_si128(reinterpret_cast<const __m128i*>(kWeights[2 * k])));
+            const __m128i hi = _mm_mullo_epi16(
+                _mm_unpackhi_epi8(raised, zero),
+                _mm_load_si128(reinterpret_cast<const __m128i*>(kWeights[2 * k + 1])));
+            _mm_store_si128(reinterpret_cast<__m128i*>(weighted + 16 * k), lo);
+            _mm_store_si128(reinterpret_cast<__m128i*>(weighted + 16 * k + 8), hi);
+        }
+        for (int q = 0; q < 16; ++q) {
+            out[i + q] = static_cast<BYTE>(
+                (weighted[3 * q] + weighted[3 * q + 1] + weighted[3 * q + 2]) >> 4);
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        out[i] = GrayOfBytes(row[3 * i], row[3 * i + 1], row[3 * i + 2]);
+    }
 }
 
 } // namespace
@@ -65,14 +105,21 @@ BOOL ConvertToGrayAndBuildGrayMap(SURFOBJ* psoSrc, RECTL*, POINTL* pptlSrc, PDEV
     if (pdev->pjGrayBuf == nullptr || need > pdev->cjGrayBuf) {
         return FALSE;
     }
+    // A row is converted, then its levels are marked present.
+    bool present[256] = {};
     BYTE* out = pdev->pjGrayBuf;
-    for (LONG y = y0; y < cy; ++y) {
+    const LONG n = cx - x0;
+    for (LONG y = y0; y < cy; ++y, out += n) {
         const BYTE* row = static_cast<const BYTE*>(psoSrc->pvScan0) +
                           static_cast<LONGLONG>(y) * psoSrc->lDelta + 3 * static_cast<LONGLONG>(x0);
-        for (LONG x = x0; x < cx; ++x, row += 3) {
-            BYTE g = GrayOfBytes(row[0], row[1], row[2]);
-            pdev->ajGrayMap[g] = g;
-            *out++ = g;
+        GrayRow(row, n, out);
+        for (LONG i = 0; i < n; ++i) {
+            present[out[i]] = true;
+        }
+    }
+    for (int g = 0; g < 256; ++g) {
+        if (present[g]) {
+            pdev->ajGrayMap[g] = static_cast<BYTE>(g);
         }
     }
     return TRUE;

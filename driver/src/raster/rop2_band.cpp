@@ -1,5 +1,6 @@
 // Rop2ToBandSurface: a ROP2 mix with a 16 x 16 pattern over one rectangle or
 // the batch, and the clip test of a rectangle.
+#include "fill_rects.h"
 #include "raster_trace.h"
 #include "rop2_pens.h"
 
@@ -169,49 +170,8 @@ BOOL Rop2ToBandSurface(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* pattern, LONG left, L
     if (bits == nullptr && ReadsPattern(mix)) {
         return FALSE;
     }
-    RECTL single{left, top, right, bottom};
-    const RECTL* rects = &single;
-    ULONG count = 1;
-    bool batch = (pdev->ulFlags & PDEV_BATCH) != 0;
-    if (batch) {
-        rects = pdev->batch.arcl;
-        count = std::min<ULONG>(pdev->batch.c, kBatchRects);
-    }
-    // The page as far as its rows hold pixels.
-    const LONG pageRight = std::min<LONG>(pdev->cxPage, pdev->lDelta * 8);
-    const LONG pageBottom =
-        pdev->lDelta > 0
-            ? std::min<LONG>(pdev->cyPage, static_cast<LONG>(pdev->cjPageBits / pdev->lDelta))
-            : 0;
-    BOOL result = TRUE;
-    for (ULONG i = 0; i < count; ++i) {
-        RECTL r = rects[i];
-        if (r.left >= r.right || r.top >= r.bottom) {
-            result = TRUE;
-            continue; // empty
-        }
-        RECTL onPage{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0),
-                     std::min(r.right, pageRight), std::min(r.bottom, pageBottom)};
-        if (onPage.left >= onPage.right || onPage.top >= onPage.bottom) {
-            result = TRUE;
-            continue; // off the page
-        }
-        if (!pdev->clip.bPreClipped && (!isValidateCoordinate(pdev, pco, onPage.left, onPage.top,
-                                                              onPage.right, onPage.bottom) ||
-                                        !isOnDash(pdev, onPage.left, onPage.top, 1))) {
-            result = FALSE;
-            continue;
-        }
-        result = TRUE;
-        if (pdev->pjPageBits != nullptr) {
-            DrawMix(pdev, bits, onPage, mix);
-        }
-    }
-    if (batch) {
-        pdev->batch.c = 0;
-        pdev->ulFlags &= ~PDEV_BATCH;
-    }
-    return result;
+    return ForEachFillRect(pdev, pco, RECTL{left, top, right, bottom}, true,
+                           [&](const RECTL& r) { DrawMix(pdev, bits, r, mix); });
 }
 
 } // namespace tsgdi

@@ -41,9 +41,17 @@ BOOL isValidateCoordinate(PDEV* pdev, CLIPOBJ* pco, LONG left, LONG top, LONG ri
 // Whether a line pixel at (x, y) lies on a dash; TRUE while no dash is active.
 BOOL isOnDash(PDEV* pdev, LONG x, LONG y, LONG n);
 
-// The fill of a realized brush's pattern bitmap under a mix.
+// The fill of a realized brush's pattern bitmap under a mix, and the fills
+// of each brush depth it chooses (1- and 4-bit, 8-bit, 24-bit). FALSE for an
+// empty brush or one the fills do not know: the engine draws it.
 BOOL Rop2ExtHSPatToBandSurface(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top,
                                LONG right, LONG bottom, USHORT mix);
+BOOL Rop2ExtHSPat1BPPPaste(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top, LONG right,
+                           LONG bottom, USHORT mix);
+BOOL Rop2ExtHSPat8BPPPaste(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top, LONG right,
+                           LONG bottom, USHORT mix);
+BOOL Rop2ExtHSPat24BPPPaste(SURFOBJ* pso, CLIPOBJ* pco, RBRUSH* rb, LONG left, LONG top, LONG right,
+                            LONG bottom, USHORT mix);
 
 // The PDEV of a surface, or nullptr when it holds none.
 PDEV* PdevOf(SURFOBJ* pso);

@@ -98,6 +98,9 @@ BOOL TsRop4OpProcess(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ
     if (pptlSrc->x < 0 || pptlSrc->y < 0 || cols <= 0 || rows <= 0 || psoSrc->pvScan0 == nullptr) {
         return TRUE;
     }
+    if (!RowsWithinBits(psoSrc, format == BMF_8BPP ? 8 : 24)) {
+        return TRUE; // a source whose bits do not hold its rows is not read
+    }
     const LONG stride = ((cols + 15) >> 4) * 2 + 2;
     ULONGLONG workBytes = static_cast<ULONGLONG>(stride) * psoSrc->sizlBitmap.cy;
     if (workBytes > 0xFFFFFFFFull) {
@@ -120,16 +123,8 @@ BOOL TsRop4OpProcess(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ
         pasted = Paste8BPPBitmapData(pdev->pjWorkBits, src, nullptr, rows, cjRow, psoSrc->lDelta,
                                      &workRect, pdev, stride);
     } else {
-        LONG cjRow = psoSrc->lDelta < 0 ? -psoSrc->lDelta : psoSrc->lDelta;
-        ULONGLONG grayBytes = (static_cast<ULONGLONG>(cjRow) + 32) *
-                              static_cast<ULONGLONG>(psoSrc->sizlBitmap.cy) / 3;
-        if (grayBytes > 0xFFFFFFFFull) {
-            return FALSE;
-        }
-        PVOID gray = pdev->pjGrayBuf;
-        AllocMemory(&gray, &pdev->cjGrayBuf, static_cast<ULONG>(grayBytes));
-        pdev->pjGrayBuf = static_cast<BYTE*>(gray);
-        if (pdev->pjGrayBuf == nullptr ||
+        // One gray byte for each pixel converted, kept between calls.
+        if (!GrowGrayBuffer(pdev, psoSrc, pptlSrc->x, pptlSrc->y) ||
             !ConvertToGrayAndBuildGrayMap(psoSrc, prclTrg, pptlSrc, pdev)) {
             return FALSE;
         }

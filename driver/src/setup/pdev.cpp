@@ -5,7 +5,11 @@
 #include "devmode.h"
 #include "file_layer.h"
 #include "geometry.h"
+#include "nup_sheet.h"
+#include "overlay_merge.h"
+#include "page_road.h"
 #include "settings_file.h"
+#include "spool_file.h"
 #include "squz.h"
 #include "string_utils.h"
 #include "tsgdi.h"
@@ -54,6 +58,15 @@ static_assert(GCAPS_BEZIERS + GCAPS_GEOMETRICWIDE + GCAPS_ALTERNATEFILL + GCAPS_
               0x20053F);
 
 void FreePdev(PDEV* pdev) {
+    // What a document that never ended still holds.
+    CloseNupSheetFile(pdev);
+    GDIDrvCloseSpoolFile(pdev);
+    CloseOverlayFile(pdev);
+    FreeOutBuffer(pdev);
+    if (pdev->hUiDataFile != nullptr) {
+        CloseGDIDataFile(pdev);
+    }
+    RemoveTempFiles(pdev);
     FreeResourceData(pdev);
     UnloadDLL(pdev);
     if (pdev->hpal != nullptr) {
@@ -67,22 +80,51 @@ void FreePdev(PDEV* pdev) {
     EngFreeMem(pdev);
 }
 
+// The error of a device that finds no free temporary name.
+inline constexpr ULONG kErrorFileExists = 80;
+
 bool AnyByte(const BYTE* map) {
     return std::any_of(map, map + 256, [](BYTE b) { return b != 0; });
 }
 
-void MakeTempNames(PDEV* pdev) {
+// FALSE when a template has no free name left: the device then does not
+// start rather than share a file with another.
+BOOL MakeTempNames(PDEV* pdev) {
     ENG_TIME_FIELDS time{};
     EngQueryLocalTime(&time);
     const WCHAR* dir = pdev->wchTempDir;
+    struct Name {
+        WCHAR* out;
+        ULONG templateId;
+        ULONG pos;
+        ULONG bit;
+    };
+    const Name chosen[] = {{pdev->wchSpoolFile, IDS_SPOOL_TEMPLATE, 2, TEMP_SPOOL},
+                           {pdev->wchNupFile, IDS_NUP_TEMPLATE, 5, TEMP_NUP}};
+    const Name always[] = {{pdev->wchRotateFile, IDS_ROTATE_TEMPLATE, 4, TEMP_ROTATE},
+                           {pdev->wchPageFile, IDS_PAGE_TEMPLATE, 4, TEMP_PAGE},
+                           {pdev->wchCompressFile, IDS_COMPRESS_TEMPLATE, 5, TEMP_COMPRESS}};
+    auto make = [&](const Name& n) {
+        TempName r = GetTempFileName(n.out, dir, pdev->hModule, n.templateId, time, n.pos);
+        if (r == TempName::Created) {
+            pdev->flTempFiles |= n.bit;
+        }
+        return r != TempName::None;
+    };
     if (!(pdev->ulFlags & PDEV_TEMPNAMES)) {
-        GetTempFileName(pdev->wchSpoolFile, dir, pdev->hModule, IDS_SPOOL_TEMPLATE, time, 2);
-        GetTempFileName(pdev->wchNupFile, dir, pdev->hModule, IDS_NUP_TEMPLATE, time, 5);
+        for (const Name& n : chosen) {
+            if (!make(n)) {
+                return FALSE;
+            }
+        }
         pdev->ulFlags |= PDEV_TEMPNAMES;
     }
-    GetTempFileName(pdev->wchRotateFile, dir, pdev->hModule, IDS_ROTATE_TEMPLATE, time, 4);
-    GetTempFileName(pdev->wchPageFile, dir, pdev->hModule, IDS_PAGE_TEMPLATE, time, 4);
-    GetTempFileName(pdev->wchCompressFile, dir, pdev->hModule, IDS_COMPRESS_TEMPLATE, time, 5);
+    for (const Name& n : always) {
+        if (!make(n)) {
+            return FALSE;
+        }
+    }
+    return TRUE;
 }
 
 } // namespace
@@ -201,9 +243,18 @@ extern "C" DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* pdm, LPWSTR pwszLogAddress, U
         pdev->ulFlags &= ~(PDEV_DIRECT | PDEV_NOJOBHEADER);
     }
 
-    // 10. The tone map from the two maps when both are there.
-    if (AnyByte(priv.BrightnessMap) && AnyByte(priv.ContrastMap)) {
-        MergeBrightnessContrastMap(pdev->ajToneMap, priv.BrightnessMap, priv.ContrastMap);
+    // 10. The tone map, for a paper row marked as the default of its id, from
+    // the two maps when either holds anything. A map of zeros alone would
+    // print every gray black: it counts as the identity.
+    if (priv.CurrentPaper.defaultFlag != 0 &&
+        (AnyByte(priv.BrightnessMap) || AnyByte(priv.ContrastMap))) {
+        BYTE identity[256];
+        for (int i = 0; i < 256; ++i) {
+            identity[i] = static_cast<BYTE>(i);
+        }
+        MergeBrightnessContrastMap(pdev->ajToneMap,
+                                   AnyByte(priv.BrightnessMap) ? priv.BrightnessMap : identity,
+                                   AnyByte(priv.ContrastMap) ? priv.ContrastMap : identity);
     }
 
     // 11. A private part without settings takes the private defaults.
@@ -247,7 +298,11 @@ extern "C" DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* pdm, LPWSTR pwszLogAddress, U
                     HOOK_FILLPATH | HOOK_STROKEANDFILLPATH | HOOK_LINETO | HOOK_COPYBITS;
 
     // 18. The temporary file names.
-    MakeTempNames(pdev);
+    if (!MakeTempNames(pdev)) {
+        EngSetLastError(kErrorFileExists);
+        FreePdev(pdev);
+        return nullptr;
+    }
 
     // 19. DEVMODE, GDIINFO, DEVINFO.
     if (!FillDevData(pdev, pdm) || !FillDevCapsFix(pdev, pdevcaps, cjCaps) ||

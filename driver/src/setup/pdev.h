@@ -87,6 +87,18 @@ struct CLIPLIST {
 
 inline constexpr size_t kSquzEntries = 7;
 
+// The overlay merge: the size of the compression library's line decoder
+// state, kept in the PDEV, and the longest overlay line merged.
+inline constexpr size_t kOverlayDecoderBytes = 4096;
+inline constexpr ULONG kOverlayLineMax = 1500;
+
+// The temporary files a PDEV created and removes when it is disabled.
+inline constexpr ULONG TEMP_SPOOL = 0x1;
+inline constexpr ULONG TEMP_NUP = 0x2;
+inline constexpr ULONG TEMP_ROTATE = 0x4;
+inline constexpr ULONG TEMP_PAGE = 0x8;
+inline constexpr ULONG TEMP_COMPRESS = 0x10;
+
 struct PDEV {
     ULONG dwSignature;
     ULONG dwReserved;
@@ -175,6 +187,18 @@ struct PDEV {
     ULONG flNupEdges;
     WCHAR wchNupFile[kPathChars];
 
+    // The overlay file, its first page's records and the line decoder.
+    HANDLE hOverlayFile;
+    BYTE* pjOverlayView;
+    ULONG cjOverlayView;
+    BYTE overlayHeader[GDI_HEADER_SIZE];
+    GdiPageDirEntry overlayEntry;
+    USHORT wOverlayMethod;
+    USHORT wOverlayResolution;
+    alignas(8) BYTE ajOverlayDecoder[kOverlayDecoderBytes];
+    BYTE ajOverlayLines[2][kOverlayLineMax]; // decoded overlay lines
+    BYTE ajOverlayOut[4 * kOverlayLineMax];  // one converted line
+
     // The compression library and its entry points.
     HANDLE hSquz;
     PVOID pfnSquz[kSquzEntries];
@@ -204,6 +228,7 @@ struct PDEV {
     GdiPageIndex pageIndex;
     GdiPageDirBlock pageDir;
     ULONG aulAttachedPage[5];
+    ULONG flTempFiles; // TEMP_* files this PDEV created
     // Page road: whether the printer is remote (no job header in any of its
     // documents), decided at the first document start.
     BOOL bJobRoadKnown;

@@ -295,8 +295,8 @@ void GetGdiFileDir(PDEV* pdev, ULONG sectionId, ULONG keyId) {
     Append(pdev->wchDataDir, suffix);
 }
 
-void GetTempFileName(WCHAR* out, const WCHAR* dir, HANDLE hModule, ULONG templateId,
-                     const ENG_TIME_FIELDS& time, ULONG pos) {
+TempName GetTempFileName(WCHAR* out, const WCHAR* dir, HANDLE hModule, ULONG templateId,
+                         const ENG_TIME_FIELDS& time, ULONG pos) {
     WCHAR name[256];
     ULONG len = LoadStringFromResourceFile(hModule, templateId, name, 256);
     ULONG first = time.usMilliseconds % 256;
@@ -310,15 +310,14 @@ void GetTempFileName(WCHAR* out, const WCHAR* dir, HANDLE hModule, ULONG templat
     };
     if (pos + 2 >= len) {
         fill(first);
-        return;
+        return TempName::Unreserved;
     }
     // Two documents printing at once must never share a file: create the file
-    // now, taking the next number while one exists. When all 1000 are taken the
-    // first name is used as it is.
+    // now, taking the next number while one exists.
     HSEMAPHORE sem = Driver().hSpoolSemaphore;
     EngAcquireSemaphore(sem);
-    bool reserved = false;
-    for (ULONG k = 0; k < 1000 && !reserved; ++k) {
+    TempName result = TempName::None;
+    for (ULONG k = 0; k < 1000 && result == TempName::None; ++k) {
         fill((first + k) % 1000);
         HANDLE existing = EngLoadModule(out);
         if (existing != nullptr) {
@@ -328,15 +327,33 @@ void GetTempFileName(WCHAR* out, const WCHAR* dir, HANDLE hModule, ULONG templat
         HANDLE created = EngLoadModuleForWrite(out, 1);
         if (created != nullptr) {
             EngFreeModule(created);
-            reserved = true;
+            result = TempName::Created;
         } else {
-            break; // the directory refuses new files: keep the first name
+            result = TempName::Unreserved; // the directory refuses new files
         }
     }
-    if (!reserved) {
+    if (result != TempName::Created) {
         fill(first);
     }
     EngReleaseSemaphore(sem);
+    return result;
+}
+
+void RemoveTempFiles(PDEV* pdev) {
+    const struct {
+        ULONG bit;
+        const WCHAR* path;
+    } files[] = {
+        {TEMP_SPOOL, pdev->wchSpoolFile},       {TEMP_NUP, pdev->wchNupFile},
+        {TEMP_ROTATE, pdev->wchRotateFile},     {TEMP_PAGE, pdev->wchPageFile},
+        {TEMP_COMPRESS, pdev->wchCompressFile},
+    };
+    for (const auto& f : files) {
+        if (pdev->flTempFiles & f.bit) {
+            EngDeleteFile(const_cast<WCHAR*>(f.path));
+        }
+    }
+    pdev->flTempFiles = 0;
 }
 
 } // namespace tsgdi

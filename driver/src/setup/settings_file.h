@@ -46,7 +46,14 @@ void GetGdiFileDir(PDEV* pdev, ULONG sectionId, ULONG keyId);
 // The file is created at once and exclusively among the drivers that share
 // the directory (under the spool semaphore): when a file of that number
 // exists, the next number is taken. hModule is the driver's image.
-void GetTempFileName(WCHAR* out, const WCHAR* dir, HANDLE hModule, ULONG templateId,
-                     const ENG_TIME_FIELDS& time, ULONG pos);
+enum class TempName {
+    Created,    // the file was created for the caller, who removes it
+    Unreserved, // the directory takes no new file: the first name, not created
+    None,       // every number of the template is taken
+};
+TempName GetTempFileName(WCHAR* out, const WCHAR* dir, HANDLE hModule, ULONG templateId,
+                         const ENG_TIME_FIELDS& time, ULONG pos);
+// Removes the temporary files the PDEV created (flTempFiles).
+void RemoveTempFiles(PDEV* pdev);
 
 } // namespace tsgdi

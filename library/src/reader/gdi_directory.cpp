@@ -1,6 +1,7 @@
 // Loading of a job file's page directory and the page buffer.
 #include "gdi_reader.h"
 
+#include "page_check.h"
 #include "process_context.h"
 
 #include <algorithm>
@@ -13,16 +14,31 @@ ReaderProcessState& Reader() {
     return *state;
 }
 
-DirectoryResult LoadPageDirectory(const JobFile& file, GdiPageHeader& header) {
+DirectoryResult LoadPageDirectory(const JobFile& file, GdiPageHeader& header, std::string* why) {
     SharedContext& ctx = *Shared();
     ReaderProcessState& reader = Reader();
     FreeDirectory();
+    const auto damaged = [why](std::string what) {
+        if (why != nullptr) {
+            *why = std::move(what);
+        }
+        return DirectoryResult::Damaged;
+    };
     if (!file.LoadHeader(header)) {
         return DirectoryResult::NotGdi;
     }
     GdiPageIndex index{};
-    if (!file.ReadRecord(header.indexOffset, index)) {
-        return DirectoryResult::Damaged;
+    if (header.pageCount != 0 && !file.ReadRecord(header.indexOffset, index)) {
+        return damaged("its page index (at " + std::to_string(header.indexOffset) +
+                       ") is not in the file");
+    }
+    if (header.pageCount != 0 && (header.copies == 0 || header.copies > LARGEST_COPIES)) {
+        return damaged("its header asks for " + std::to_string(header.copies) +
+                       " copies (the driver writes 1 to " + std::to_string(LARGEST_COPIES) + ")");
+    }
+    if (header.pageCount != 0 && !MethodTaken(header.method)) {
+        return damaged("its header names compression method " + std::to_string(header.method) +
+                       ", none the printer takes");
     }
     std::memcpy(ctx.pageIndexCopy, index.blockOffset, sizeof ctx.pageIndexCopy);
     ctx.jobPageCount = std::min<uint32_t>(header.pageCount, GDI_MAX_PAGES);
@@ -32,14 +48,14 @@ DirectoryResult LoadPageDirectory(const JobFile& file, GdiPageHeader& header) {
 
     // The page buffer takes the largest page of all blocks; a page that
     // cannot lie in the file is refused when it is read, so it sizes nothing.
+    // A block the file does not hold is left out: its pages are missing.
     ctx.largestPage = 0;
     const uint32_t blocks = (ctx.jobPageCount + GDI_BLOCK_ENTRIES - 1) / GDI_BLOCK_ENTRIES;
     reader.dirBlocks.resize(blocks);
     for (uint32_t k = 0; k < blocks; ++k) {
         const uint32_t offset = index.blockOffset[k];
         if (offset == 0 || file.Size() < uint64_t{offset} + GDI_DIR_BLOCK_SIZE) {
-            FreeDirectory();
-            return DirectoryResult::Damaged;
+            continue;
         }
         TaggedBlock& block = reader.dirBlocks[k];
         if (!block.Allocate(GDI_DIR_BLOCK_SIZE)) {
@@ -47,8 +63,8 @@ DirectoryResult LoadPageDirectory(const JobFile& file, GdiPageHeader& header) {
             return DirectoryResult::NoMemory;
         }
         if (!file.ReadAt(offset, block.bytes().first(GDI_DIR_BLOCK_SIZE))) {
-            FreeDirectory();
-            return DirectoryResult::Damaged;
+            block.Free();
+            continue;
         }
         const uint32_t used =
             std::min<uint32_t>(GDI_BLOCK_ENTRIES, ctx.jobPageCount - k * GDI_BLOCK_ENTRIES);
@@ -122,6 +138,9 @@ std::span<uint32_t> PageOrderValues() {
 void CloseJobFile() {
     ReaderProcessState& reader = Reader();
     reader.file.reset();
+    reader.fileName.clear();
+    reader.entriesPrinted = 0;
+    reader.notPrinted.clear();
     if (SharedContext* ctx = Shared()) {
         ctx->lastPaperCode = NO_PAPER;
         ctx->currentEntry = NO_ENTRY;

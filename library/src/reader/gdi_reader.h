@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tslib {
@@ -27,8 +28,14 @@ inline constexpr uint32_t ORDER_EXTRA_ENTRIES = 5; // room of the order beyond i
 inline constexpr uint32_t NO_ENTRY = 0xFFFFFFFF;
 inline constexpr uint16_t NO_PAPER = 0xFFFF;
 
+// The largest copies count the driver writes into a page header.
+inline constexpr uint16_t LARGEST_COPIES = 99;
+
 struct ReaderProcessState {
     std::optional<JobFile> file;        // the job file being printed
+    std::string fileName;               // its plain name, the subject of its log lines
+    uint32_t entriesPrinted = 0;        // entries of its order printed so far
+    std::vector<uint32_t> notPrinted;   // pages of its order that were not printed
     std::vector<TaggedBlock> dirBlocks; // the loaded directory blocks, in index order
     TaggedBlock pageOrder;              // PageOrder: 32-bit values, used from index 1
     TaggedBlock pageBuffer;             // one page's compressed data
@@ -39,19 +46,23 @@ enum class DirectoryResult {
     Loaded,
     NoMemory,
     NotGdi,  // no GDI header, or no pages
-    Damaged, // an offset, length or count that the file does not hold
+    Damaged, // no index in the file, or header values the driver never writes
 };
 
 // Reads the header into header (the shared jobHeader), the index, every
-// directory block and sizes the page buffer for the largest page.
-DirectoryResult LoadPageDirectory(const JobFile& file, GdiPageHeader& header);
+// directory block the file holds and sizes the page buffer for the largest
+// page. A block the file does not hold stays unloaded: its pages are found
+// missing when they are printed. With Damaged, *why says what is wrong.
+DirectoryResult LoadPageDirectory(const JobFile& file, GdiPageHeader& header,
+                                  std::string* why = nullptr);
 
 // A page buffer of at least size bytes: TRUE, FALSE when none could be had.
 bool EnsurePageBuffer(uint32_t size);
 void FreePageBuffer();
 void FreeDirectory();
 
-// The directory entry of page n + 1 of the loaded directory.
+// The directory entry of page n + 1 of the loaded directory; nullopt when its
+// block is not in the file.
 std::optional<GdiPageDirEntry> DirEntryOf(uint32_t n);
 // Page number - 1 of the first real page of the order, NO_ENTRY when none.
 uint32_t FirstPrintedEntry();

@@ -99,14 +99,18 @@ bool ReserveForSpooledJob(SharedContext& ctx) {
         }
         answer = ReservePort();
     }
-    uint32_t style = kBoxStyle | MB_SYSTEMMODAL;
+    // No is the default: an unattended run, which takes every box's default,
+    // ends the job with its error instead of waiting for a printer for ever;
+    // a person who answers Yes waits another round.
+    constexpr uint32_t kWaitStyle = kBoxStyle | MB_DEFBUTTON2;
+    uint32_t style = kWaitStyle | MB_SYSTEMMODAL;
     while (Negative(answer)) {
         UINT box = static_cast<int16_t>(answer) == kPortNotThere ? kPowerOffMessage
                                                                  : kPortUnavailableMessage;
         if (ShowLibMessage(box, kWarningKind, nullptr, style) != IDYES) {
             return false;
         }
-        style = kBoxStyle;
+        style = kWaitStyle;
         for (DWORD start = GetTickCount(); Negative(answer) && GetTickCount() - start < 15000;) {
             PumpFor(100);
             if (ctx.deleteRequested != 0) {
@@ -207,6 +211,12 @@ void ClearEngineCounters(SharedContext& ctx) {
 DWORD StartPrintPage(const PageCall& page) {
     SharedContext* ctx = Shared();
     if (ctx == nullptr) {
+        return PAGE_NOT_SENT;
+    }
+    // A page without data or geometry would leave the printer waiting for
+    // data that never comes: it is not sent (job files are checked whole by
+    // the reader; this guards the direct callers).
+    if (page.data == nullptr || page.size == 0 || page.bytesPerLine == 0 || page.lines == 0) {
         return PAGE_NOT_SENT;
     }
     ctx->inStartPrint = 1;

@@ -3,6 +3,7 @@
 
 #include "gdi_reader.h"
 #include "job_session.h"
+#include "page_check.h"
 #include "port.h"
 #include "process_context.h"
 
@@ -47,6 +48,11 @@ SheetRead ReadSheetPage(const JobFile& file, uint64_t base, SheetPage& page) {
     }
     TaggedBlock& buffer = Reader().pageBuffer;
     if (!file.ReadAt(dataStart, buffer.bytes().first(e.dataLength))) {
+        return SheetRead::Damaged;
+    }
+    // A sheet is sent as LZRW: data that does not decode to its page would
+    // be refused by the printer and yet count as printed.
+    if (!CheckPageData(e, GDI_METHOD_LZRW, buffer.bytes().first(e.dataLength)).ok()) {
         return SheetRead::Damaged;
     }
     page.resolutionCode = header.resolutionCode;

@@ -1,6 +1,10 @@
 #include "context_file.h"
 
+#include "library_log.h"
+
 #include <cerrno>
+#include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -51,6 +55,50 @@ bool SafeFile(int fd) {
     return true;
 }
 
+constexpr char kLogSubject[] = "MapFile.tmp";
+
+// What lies at path when it is not a regular file of this user, in words;
+// empty when it is one, or when nothing is there.
+std::string Stranger(const std::filesystem::path& path, bool* isDirectory) {
+    struct stat info {};
+    *isDirectory = false;
+    if (lstat(path.c_str(), &info) != 0) {
+        return {};
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return "is a link";
+    }
+    if (S_ISDIR(info.st_mode)) {
+        *isDirectory = true;
+        return "is a directory";
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return "is not a regular file";
+    }
+    if (info.st_uid != geteuid()) {
+        return "belongs to user " + std::to_string(info.st_uid);
+    }
+    return {};
+}
+
+// Makes room for the library's own file where something else lies: the name
+// alone is removed (never what a link points to), and a directory is left
+// for the user to remove. False, with the reason in the log, when it stays.
+bool ClearStranger(const std::filesystem::path& path) {
+    bool isDirectory = false;
+    const std::string what = Stranger(path, &isDirectory);
+    if (what.empty()) {
+        return true;
+    }
+    if (isDirectory || unlink(path.c_str()) != 0) {
+        LogLine(kLogSubject, path.string() + " " + what +
+                                 " and cannot be replaced: remove it, then load the library again");
+        return false;
+    }
+    LogLine(kLogSubject, "warning: " + path.string() + " " + what + "; replaced by a new file");
+    return true;
+}
+
 } // namespace
 
 bool ContextFile::Attach(const std::filesystem::path& path, size_t size,
@@ -59,8 +107,15 @@ bool ContextFile::Attach(const std::filesystem::path& path, size_t size,
         return false;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
+        if (!ClearStranger(path)) {
+            return false;
+        }
         int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
+            if (errno == ELOOP || errno == EISDIR) {
+                continue; // something else took the name meanwhile: judge it again
+            }
+            LogLine(kLogSubject, "cannot open " + path.string() + ": " + std::strerror(errno));
             return false;
         }
         if (!SafeFile(fd) || !Lock(fd, kGateByte, F_WRLCK, true)) {

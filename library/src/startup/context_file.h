@@ -10,7 +10,10 @@
 // Locks are open-file-description locks on the file itself: byte 0 is the
 // gate held during attach and detach, byte 1 is held shared by every
 // attached process. The file is opened without following links, owned by
-// this user and readable and writable by nobody else.
+// this user and readable and writable by nobody else. What else lies at its
+// path (a link, a device, another user's file) is removed and replaced, with
+// a warning in the library's log; a directory there is refused with a line
+// that says what to remove.
 #pragma once
 
 #include <cstddef>

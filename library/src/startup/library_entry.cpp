@@ -1,5 +1,7 @@
 #include "library_entry.h"
 
+#include "ini_checks.h"
+#include "library_log.h"
 #include "nqgdi_ini.h"
 #include "port.h"
 #include "process_context.h"
@@ -32,7 +34,7 @@ std::string SystemDirectory() {
 }
 
 int IniInt(const char* section, const char* key, int fallback, const char* iniPath) {
-    return static_cast<int>(GetPrivateProfileIntA(section, key, fallback, iniPath));
+    return IniNumber(section, key, fallback, iniPath);
 }
 
 void ResetStateWords(SharedContext& ctx) {
@@ -103,6 +105,7 @@ void ReadSettings(SharedContext& ctx, const std::string& systemDir) {
     namespace ini = nqgdi_ini;
     CopyBounded(ctx.iniPath, (systemDir + "\\" + ini::FileName).c_str());
     const char* path = ctx.iniPath;
+    CheckSettingsFile(path);
 
     ctx.printerCap =
         static_cast<uint32_t>(IniInt(ini::Options::Section, ini::Options::PrinterCap, 0, path));
@@ -133,16 +136,16 @@ void ReadSettings(SharedContext& ctx, const std::string& systemDir) {
 
 void ReadDirectories(SharedContext& ctx) {
     namespace ini = nqgdi_ini;
-    GetPrivateProfileStringA(ini::Directory::Section, ini::Directory::TARGETDIR, "", ctx.targetDir,
-                             sizeof ctx.targetDir, ctx.iniPath);
-    ctx.targetDir[sizeof ctx.targetDir - 1] = '\0';
-    GetPrivateProfileStringA(ini::Spooler::Section, ini::Spooler::SpoolDir, "E:\\Spooltest",
-                             ctx.spoolDir, sizeof ctx.spoolDir, ctx.iniPath);
-    ctx.spoolDir[sizeof ctx.spoolDir - 1] = '\0';
+    CopyBounded(ctx.spoolDir, IniField(ini::Spooler::Section, ini::Spooler::SpoolDir,
+                                       "E:\\Spooltest", sizeof ctx.spoolDir, true, ctx.iniPath)
+                                  .c_str());
     ctx.spoolDirLength = static_cast<uint32_t>(std::strlen(ctx.spoolDir));
     if (ctx.spoolDirLength >= 1 && ctx.spoolDir[ctx.spoolDirLength - 1] == '\\') {
         ctx.spoolDir[--ctx.spoolDirLength] = '\0';
     }
+    CopyBounded(ctx.targetDir, IniField(ini::Directory::Section, ini::Directory::TARGETDIR, "",
+                                        sizeof ctx.targetDir, true, ctx.iniPath)
+                                   .c_str());
 }
 
 } // namespace
@@ -170,9 +173,16 @@ BOOL AttachProcess(HINSTANCE module) {
     if (systemDir.empty()) {
         return FALSE;
     }
+    // A link at the file's own name is not followed by the translation; the
+    // context file then finds it in the system directory and replaces it.
     auto host = tsroot::HostPath(systemDir + "\\MapFile.tmp");
     if (!host) {
-        return FALSE;
+        if (auto dir = tsroot::HostPath(systemDir)) {
+            host = *dir / "MapFile.tmp";
+        } else {
+            LogLine("MapFile.tmp", "the system directory " + systemDir + " is not in the root");
+            return FALSE;
+        }
     }
     bool attached = process.file.Attach(*host, SHARED_CONTEXT_SIZE, [&](void* view, bool) {
         process.shared = static_cast<SharedContext*>(view);

@@ -4,4 +4,6 @@ target_sources(nqtslib_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/process_context.cpp
   ${CMAKE_CURRENT_LIST_DIR}/library_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_text.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/settings_exports.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/settings_exports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/library_log.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ini_checks.cpp)

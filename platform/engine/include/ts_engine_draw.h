@@ -121,13 +121,14 @@ const BYTE* HatchPattern(ULONG iHatch);
 
 // The engine's own drawing calls, in order.
 struct DrawCall {
-    enum Kind { BitBlt, Paint, Erase } kind;
+    enum Kind { BitBlt, Paint, Erase, CopyBits, StretchBlt } kind;
     ROP4 rop4;   // EngBitBlt
     MIX mix;     // EngPaint
     ULONG color; // EngEraseSurface
     bool hasSource;
     bool hasBrush;
-    RECTL rcl; // target rectangle (EngPaint: the clip bounds)
+    RECTL rcl;       // target rectangle (EngPaint: the clip bounds)
+    ULONG iMode = 0; // EngStretchBlt
 };
 std::vector<DrawCall> DrawCalls();
 void ClearDrawCalls();

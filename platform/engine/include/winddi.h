@@ -327,6 +327,8 @@ HANDLE APIENTRY EngLoadModuleForWrite(LPWSTR pwsz, ULONG cjSizeOfModule);
 PVOID APIENTRY EngMapModule(HANDLE h, PULONG pSize);
 VOID APIENTRY EngFreeModule(HANDLE h);
 PVOID APIENTRY EngFindResource(HANDLE h, int iName, int iType, PULONG pulSize);
+// Removes a file; FALSE when it does not exist or cannot be removed.
+BOOL APIENTRY EngDeleteFile(LPWSTR pwszFileName);
 
 // Code images (shared objects).
 HANDLE APIENTRY EngLoadImage(LPWSTR pwszDriver);
@@ -339,6 +341,8 @@ LPWSTR APIENTRY EngGetPrinterDataFileName(HDEV hdev);
 
 // Surfaces and palettes.
 HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID pvBits);
+// A surface the device draws itself: STYPE_DEVICE, no bits the engine can read.
+HSURF APIENTRY EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG iFormatCompat);
 BOOL APIENTRY EngAssociateSurface(HSURF hsurf, HDEV hdev, FLONG flHooks);
 BOOL APIENTRY EngDeleteSurface(HSURF hsurf);
 SURFOBJ* APIENTRY EngLockSurface(HSURF hsurf);

@@ -55,6 +55,12 @@ struct PATHOBJ {
     ULONG cCurves;
 };
 
+// Stretch modes of EngStretchBlt.
+#define BLACKONWHITE 1
+#define WHITEONBLACK 2
+#define COLORONCOLOR 3
+#define HALFTONE 4
+
 // Brushes: iSolidColor is 0xFFFFFFFF for a brush with a pattern.
 struct BRUSHOBJ {
     ULONG iSolidColor;
@@ -107,6 +113,22 @@ BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIP
 BOOL APIENTRY EngPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix);
 // Fills prcl (clipped to the surface) with the colour index iColor.
 BOOL APIENTRY EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor);
+// Copies the source bitmap from pptlSrc onto prclDst of a 1-bit surface: a
+// 1-bit source each colour black or white by the engine's rule, deeper
+// sources halftoned with the engine's own 8 x 8 screen anchored at the
+// surface origin; what lies outside the source is not drawn. FALSE for a
+// source without bits the engine can read.
+BOOL APIENTRY EngCopyBits(SURFOBJ* psoDst, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                          RECTL* prclDst, POINTL* pptlSrc);
+// Scales prclSrc of the source onto prclDest of a 1-bit surface by nearest
+// pixels; a rectangle given right-to-left or bottom-to-top mirrors the image.
+// iMode HALFTONE screens the gray of each pixel with the engine's own 8 x 8
+// ordered screen anchored at pptlHTOrg (the surface origin when NULL); the
+// other modes take each colour black or white by the engine's rule. A mask is
+// not supported (FALSE).
+BOOL APIENTRY EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                            XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg,
+                            RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask, ULONG iMode);
 
 } // extern "C"
 

@@ -214,4 +214,8 @@ void ClearDrawCalls() {
     Calls().clear();
 }
 
+void RecordDrawCall(const DrawCall& call) {
+    Record(call);
+}
+
 } // namespace tsengine

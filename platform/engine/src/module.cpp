@@ -144,6 +144,18 @@ extern "C" VOID APIENTRY EngFreeModule(HANDLE h) {
     Modules().Remove(tsengine::detail::ToValue(h));
 }
 
+extern "C" BOOL APIENTRY EngDeleteFile(LPWSTR pwszFileName) {
+    auto path = tsengine::detail::EnginePath(tsengine::detail::WideArg(pwszFileName));
+    if (!path) {
+        return FALSE;
+    }
+    struct stat st {};
+    if (::lstat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return FALSE;
+    }
+    return ::unlink(path->c_str()) == 0 ? TRUE : FALSE;
+}
+
 static const tsres::ResourceFile* Resources(Module& module) {
     std::lock_guard lock(module.resourceMutex);
     if (!module.resourcesTried) {

@@ -97,6 +97,21 @@ extern "C" HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iForm
     return tsengine::detail::FromValue<HBITMAP>(h);
 }
 
+extern "C" HSURF APIENTRY EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG iFormatCompat) {
+    if (BitsPerPixel(iFormatCompat) == 0 || sizl.cx <= 0 || sizl.cy <= 0) {
+        return nullptr;
+    }
+    auto surface = std::make_unique<Surface>();
+    surface->so.dhsurf = dhsurf;
+    surface->so.sizlBitmap = sizl;
+    surface->so.iBitmapFormat = iFormatCompat;
+    surface->so.iType = STYPE_DEVICE;
+    Surface* raw = surface.get();
+    uintptr_t h = Surfaces().Add(std::move(surface));
+    raw->so.hsurf = tsengine::detail::FromValue<HSURF>(h);
+    return raw->so.hsurf;
+}
+
 extern "C" BOOL APIENTRY EngAssociateSurface(HSURF hsurf, HDEV hdev, FLONG flHooks) {
     Surface* surface = Surfaces().Find(tsengine::detail::ToValue(hsurf));
     if (surface == nullptr || !tsengine::IsDevice(hdev)) {

@@ -1,4 +1,5 @@
 // Colour translation objects and XLATEOBJ_iXlate.
+#include "engine_objects.h"
 #include "object_registry.h"
 #include "ts_engine_draw.h"
 
@@ -60,6 +61,18 @@ Xlate::~Xlate() {
 
 XLATEOBJ* Xlate::get() const {
     return &impl_->xo;
+}
+
+bool XlateBitfields(const XLATEOBJ* pxlo, FLONG masks[3]) {
+    Xlate::Impl* impl =
+        pxlo != nullptr && pxlo->iSrcType == PAL_BITFIELDS ? Xlates().Find(pxlo) : nullptr;
+    if (impl == nullptr) {
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        masks[i] = impl->masks[i];
+    }
+    return true;
 }
 
 } // namespace tsengine

@@ -98,6 +98,18 @@ TEST_F(EngineModule, SizeZeroLeavesNoFileBehind) {
     EXPECT_FALSE(std::filesystem::exists(Host("C/WINNT/system32/NQTSGDI.DAT")));
 }
 
+TEST_F(EngineModule, DeleteFileRemovesOnlyFilesOfTheRoot) {
+    WriteFile("C/WINNT/system32/TS123.SPL", "x");
+    WriteFile("outside.bin", "x");
+    EXPECT_TRUE(EngDeleteFile(W("c:\\winnt\\system32\\ts123.spl").data()));
+    EXPECT_FALSE(std::filesystem::exists(Host("C/WINNT/system32/TS123.SPL")));
+    EXPECT_FALSE(EngDeleteFile(W("C:\\WINNT\\system32\\TS123.SPL").data())); // gone already
+    EXPECT_FALSE(EngDeleteFile(W("C:\\..\\..\\outside.bin").data()));
+    EXPECT_TRUE(std::filesystem::exists(Host("outside.bin")));
+    EXPECT_FALSE(EngDeleteFile(W("C:\\WINNT").data())); // a directory stays
+    EXPECT_FALSE(EngDeleteFile(nullptr));
+}
+
 TEST_F(EngineModule, EmptyFileLoadsWithoutView) {
     WriteFile("C/WINNT/system32/empty.ini", "");
     HANDLE h = Load("C:\\WINNT\\system32\\empty.ini");

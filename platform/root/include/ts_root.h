@@ -22,7 +22,8 @@ void SetRootDir(const std::filesystem::path& dir);
 // Host path of a Windows path. Each existing component is matched without
 // regard to case; components that do not exist yet keep the case given.
 // Refused (nullopt): an empty or UNC path, a path with characters Windows
-// forbids, ".." above the drive folder, or a link that leads out of the root.
+// forbids, ".." above the drive folder, or a link that leads out of the
+// root's drive folders (out of the root, or to the stand-ins' own folders).
 // A path without a drive is taken relative to the current Windows directory.
 std::optional<std::filesystem::path> HostPath(std::string_view windowsPath);
 std::optional<std::filesystem::path> HostPath(std::u16string_view windowsPath);

@@ -29,6 +29,20 @@ bool Inside(const fs::path& p, const fs::path& root) {
     return rootEnd == root.end();
 }
 
+// Inside the root and there inside a drive folder (a one-letter name): the
+// stand-ins' own folders beside the drives are no place a Windows path reaches.
+bool InsideADrive(const fs::path& p, const fs::path& root) {
+    if (!Inside(p, root)) {
+        return false;
+    }
+    const fs::path rest = p.lexically_relative(root);
+    if (rest.empty() || rest == ".") {
+        return false;
+    }
+    const std::string first = rest.begin()->string();
+    return first.size() == 1 && std::isalpha(static_cast<unsigned char>(first[0]));
+}
+
 // Finds the entry of dir whose name is name without regard to case, exact match first.
 std::optional<std::string> MatchEntry(const fs::path& dir, const std::string& name) {
     std::error_code ec;
@@ -44,7 +58,7 @@ std::optional<std::string> MatchEntry(const fs::path& dir, const std::string& na
     return std::nullopt;
 }
 
-// A link is followed only when where it leads stays inside the root.
+// A link is followed only when where it leads stays inside a drive of the root.
 bool LinkStaysInside(const fs::path& link, const fs::path& canonRoot) {
     std::error_code ec;
     fs::path target = fs::read_symlink(link, ec);
@@ -55,7 +69,7 @@ bool LinkStaysInside(const fs::path& link, const fs::path& canonRoot) {
         target = link.parent_path() / target;
     }
     fs::path resolved = fs::weakly_canonical(target, ec);
-    return !ec && Inside(resolved, canonRoot);
+    return !ec && InsideADrive(resolved, canonRoot);
 }
 
 std::optional<std::pair<char, std::vector<std::string>>> Split(std::string s) {
@@ -135,7 +149,7 @@ std::optional<fs::path> HostPath(std::string_view windowsPath) {
         cur /= comp;
     }
     fs::path resolved = fs::weakly_canonical(cur, ec);
-    if (ec || !Inside(resolved, canonRoot)) {
+    if (ec || !InsideADrive(resolved, canonRoot)) {
         return std::nullopt;
     }
     return cur;

@@ -8,7 +8,7 @@
 namespace fs = std::filesystem;
 
 class HostPathTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() / ("hostpath_" + std::to_string(::getpid()));
         fs::remove_all(root_);
@@ -19,6 +19,12 @@ protected:
         fs::create_symlink(root_.parent_path(), root_ / "C" / "escape");
         fs::create_symlink(root_ / "D", root_ / "C" / "toD");
         fs::create_symlink("/nonexistent-target-dir", root_ / "C" / "dangling");
+        // Links to the stand-ins' own folders beside the drives.
+        fs::create_directories(root_ / "registry");
+        std::ofstream(root_ / "registry" / "store") << "x";
+        fs::create_symlink(root_ / "registry", root_ / "C" / "reg");
+        fs::create_symlink("../registry/store", root_ / "C" / "regfile");
+        fs::create_symlink(root_, root_ / "C" / "top");
         tsroot::SetRootDir(root_);
     }
     void TearDown() override { fs::remove_all(root_); }
@@ -43,6 +49,11 @@ TEST_F(HostPathTest, Translation) {
         {"C:\\escape\\anything", nullptr},
         {"C:\\dangling\\x", nullptr},
         {"C:\\toD\\file", "C/toD/file"},
+        {"C:\\reg\\store", nullptr},
+        {"C:\\reg\\Spool\\GDI1.TMP", nullptr},
+        {"C:\\regfile", nullptr},
+        {"C:\\top\\registry\\store", nullptr},
+        {"C:\\top\\C\\WINNT", nullptr},
         {"\\\\server\\share\\x", nullptr},
         {"C:\\bad|name", nullptr},
         {"C:\\bad?name", nullptr},

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "nqgdi_ini.h"
 #include "ts_root.h"
@@ -83,11 +84,19 @@ std::string NqgdiIniPath() {
 }
 
 std::optional<SpoolDir> FindSpoolDir(std::string& error) {
-    char text[kSpoolDirChars] = {};
+    // Read with room beyond the field, so that a directory too long for the
+    // library's field is refused rather than cut to a prefix.
+    char text[kSpoolDirChars * 4] = {};
     const DWORD n =
         GetPrivateProfileStringA(nqgdi_ini::Spooler::Section, nqgdi_ini::Spooler::SpoolDir,
-                                 kDefaultSpoolDir, text, kSpoolDirChars, NqgdiIniPath().c_str());
-    std::string windows(text, std::min<DWORD>(n, kSpoolDirChars - 1));
+                                 kDefaultSpoolDir, text, sizeof text, NqgdiIniPath().c_str());
+    if (n >= kSpoolDirChars) {
+        error = "the spool directory ([Spooler] SpoolDir) is " + std::to_string(n) +
+                " characters long, more than the " + std::to_string(kSpoolDirChars - 1) +
+                " it may have";
+        return std::nullopt;
+    }
+    std::string windows(text, n);
     if (!windows.empty() && windows.back() == '\\') {
         windows.pop_back();
     }

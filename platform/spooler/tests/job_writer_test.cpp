@@ -389,4 +389,18 @@ TEST_F(JobWriterTest, MissingSpoolDirectoryIsReported) {
     EXPECT_FALSE(fs::exists(root_ / "C" / "Nowhere"));
 }
 
+TEST_F(JobWriterTest, SpoolDirectoryTooLongIsRefusedNotCut) {
+    const std::string prefix = "C:\\" + std::string(140, 'P');
+    fs::create_directories(root_ / "C" / std::string(140, 'P'));
+    ASSERT_TRUE(
+        WritePrivateProfileStringA("Spooler", "SpoolDir", (prefix + "LONGER").c_str(), kIni));
+    tsspooler::JobWriter writer;
+    EXPECT_FALSE(writer.Write(DirectJob(MakePages(1))));
+    const auto result = writer.Close();
+    EXPECT_EQ(result.status, JobStatus::SpoolDirUnusable);
+    EXPECT_NE(result.message.find("149 characters long, more than the 143"), std::string::npos)
+        << result.message;
+    EXPECT_TRUE(fs::is_empty(root_ / "C" / std::string(140, 'P')));
+}
+
 } // namespace

@@ -20,6 +20,15 @@ static_assert(sizeof(SquzContext) == 16);
 
 inline constexpr ULONG SQUZ_MODE_LZRW = 2;
 
+// The state of one overlay line decoder, owned by its caller. A record of
+// zero bytes is a decoder that was never prepared.
+inline constexpr size_t SQUZ_LINE_DECODER_SIZE = 4096;
+// The longest line the decoders serve, in bytes.
+inline constexpr ULONG SQUZ_LINE_MAX = 1500;
+struct alignas(8) SquzLineDecoder {
+    BYTE bytes[SQUZ_LINE_DECODER_SIZE];
+};
+
 extern "C" {
 
 // Compresses rows of bytesPerRow bytes into M9. *rowCount holds the rows to
@@ -51,23 +60,24 @@ ULONG WINAPI M9_Decompress(BYTE* dst, const BYTE* src, ULONG cbSrc, const BYTE* 
 // cjCompressOut the library did not write itself starts afresh there.
 ULONG WINAPI DLL32_FastSquz(const BYTE* input, BYTE* base, SquzContext* context, ULONG reserved);
 
-// The overlay decoders. InitDeLzw and InitDeMode9 take a mapped GDI file
-// (either header form) and its size, find the first page, and prepare to
-// decode it; FALSE when the file is no GDI file, is damaged (an offset or
-// length past cbView, no lines) or is not of the decoder's method. Every
-// read stays within the cbView bytes of view, which must stay mapped while
-// lines are taken. The decoder's state belongs to the calling thread, so
-// callers on different threads do not disturb each other.
-BOOL WINAPI InitDeLzw(const BYTE* view, ULONG cbView);
-BOOL WINAPI InitDeMode9(const BYTE* view, ULONG cbView);
+// The overlay decoders. InitDeLzw and InitDeMode9 take the caller's decoder
+// state, a mapped GDI file (either header form) and its size, find the first
+// page, and prepare the state to decode it; FALSE when the file is no GDI
+// file, is damaged (an offset or length past cbView, no lines, lines longer
+// than SQUZ_LINE_MAX bytes) or is not of the decoder's method. Every read
+// stays within the cbView bytes of view, which must stay mapped while lines
+// are taken. All the decoder keeps lives in the state record, so callers
+// with states of their own never disturb each other.
+BOOL WINAPI InitDeLzw(SquzLineDecoder* state, const BYTE* view, ULONG cbView);
+BOOL WINAPI InitDeMode9(SquzLineDecoder* state, const BYTE* view, ULONG cbView);
 
 // Fills line with the page's next line (cbLine bytes: the line cut or
 // padded with zero bytes when the page's bytesPerLine differs). Lines past
 // the page's lineCount, or past the end of its data, are blank (zero).
-// FALSE, with the line zero, when no decoder was prepared on this thread or
-// the page data are damaged; every later call then answers the same.
-BOOL WINAPI GetOneScanLine(BYTE* line, ULONG cbLine);
-BOOL WINAPI GetOneLineMode9(BYTE* line, ULONG cbLine);
+// FALSE, with the line zero, when the state was not prepared for this
+// method or the page data are damaged; every later call then answers the same.
+BOOL WINAPI GetOneScanLine(SquzLineDecoder* state, BYTE* line, ULONG cbLine);
+BOOL WINAPI GetOneLineMode9(SquzLineDecoder* state, BYTE* line, ULONG cbLine);
 }
 
 // The entry points as the driver binds them by name.
@@ -75,5 +85,5 @@ typedef ULONG(WINAPI* PFN_M9_Compress)(BYTE*, const BYTE*, const BYTE*, const BY
                                        WORD);
 typedef ULONG(WINAPI* PFN_M9_Decompress)(BYTE*, const BYTE*, ULONG, const BYTE*, WORD, WORD*, WORD);
 typedef ULONG(WINAPI* PFN_DLL32_FastSquz)(const BYTE*, BYTE*, SquzContext*, ULONG);
-typedef BOOL(WINAPI* PFN_InitDecoder)(const BYTE*, ULONG);
-typedef BOOL(WINAPI* PFN_GetOneLine)(BYTE*, ULONG);
+typedef BOOL(WINAPI* PFN_InitDecoder)(SquzLineDecoder*, const BYTE*, ULONG);
+typedef BOOL(WINAPI* PFN_GetOneLine)(SquzLineDecoder*, BYTE*, ULONG);

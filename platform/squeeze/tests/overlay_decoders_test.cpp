@@ -1,19 +1,19 @@
 #include "nqsquz.h"
 
-#include "gdi_builder.h"
+#include "one_page_gdi_file.h"
 #include "lzrw.h"
 #include "m9.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
+#include <memory>
 
 namespace {
 
-using squeezetest::Bytes;
-using squeezetest::OnePageFile;
-using squeezetest::PatternLines;
+using testsupport::Bytes;
+using testsupport::OnePageFile;
+using testsupport::PatternLines;
 
 constexpr uint16_t kBpl = 40;
 constexpr uint16_t kLines = 12;
@@ -45,8 +45,12 @@ const Method kMethods[] = {
     {"M9", GDI_METHOD_M9, M9, InitDeMode9, GetOneLineMode9},
 };
 
-BOOL Init(const Method& m, const Bytes& file) {
-    return m.init(file.data(), static_cast<ULONG>(file.size()));
+BOOL Init(const Method& m, SquzLineDecoder* state, const Bytes& file) {
+    return m.init(state, file.data(), static_cast<ULONG>(file.size()));
+}
+
+std::unique_ptr<SquzLineDecoder> NewState() {
+    return std::make_unique<SquzLineDecoder>();
 }
 
 TEST(OverlayDecoders, YieldTheFirstPagesLinesThenBlankLines) {
@@ -56,10 +60,11 @@ TEST(OverlayDecoders, YieldTheFirstPagesLinesThenBlankLines) {
     for (const Method& m : kMethods) {
         for (bool packed : {true, false}) {
             const Bytes file = OnePageFile(m.code, m.encode(lines), kBpl, kLines, packed);
-            ASSERT_TRUE(Init(m, file)) << m.name << packed;
+            auto state = NewState();
+            ASSERT_TRUE(Init(m, state.get(), file)) << m.name << packed;
             for (size_t y = 0; y < kLines + 3; ++y) {
                 Bytes line(kBpl, 0xEE);
-                ASSERT_TRUE(m.line(line.data(), kBpl)) << m.name << y;
+                ASSERT_TRUE(m.line(state.get(), line.data(), kBpl)) << m.name << y;
                 const Bytes expect =
                     y < kLines ? Bytes(lines.begin() + static_cast<ptrdiff_t>(y * kBpl),
                                        lines.begin() + static_cast<ptrdiff_t>((y + 1) * kBpl))
@@ -74,17 +79,18 @@ TEST(OverlayDecoders, LineLengthOtherThanThePages) {
     const Bytes lines = PatternLines(kLines, kBpl);
     for (const Method& m : kMethods) {
         const Bytes file = OnePageFile(m.code, m.encode(lines), kBpl, kLines, true);
-        ASSERT_TRUE(Init(m, file));
+        auto state = NewState();
+        ASSERT_TRUE(Init(m, state.get(), file));
         Bytes wide(kBpl + 8, 0xEE);
-        ASSERT_TRUE(m.line(wide.data(), static_cast<ULONG>(wide.size())));
+        ASSERT_TRUE(m.line(state.get(), wide.data(), static_cast<ULONG>(wide.size())));
         EXPECT_EQ(Bytes(wide.begin(), wide.begin() + kBpl),
                   Bytes(lines.begin(), lines.begin() + kBpl));
         EXPECT_EQ(Bytes(wide.begin() + kBpl, wide.end()), Bytes(8, 0));
         Bytes narrow(10, 0xEE);
-        ASSERT_TRUE(m.line(narrow.data(), 10));
+        ASSERT_TRUE(m.line(state.get(), narrow.data(), 10));
         EXPECT_EQ(narrow, Bytes(lines.begin() + kBpl, lines.begin() + kBpl + 10)) << m.name;
         Bytes third(kBpl);
-        ASSERT_TRUE(m.line(third.data(), kBpl));
+        ASSERT_TRUE(m.line(state.get(), third.data(), kBpl));
         EXPECT_EQ(third, Bytes(lines.begin() + 2 * kBpl, lines.begin() + 3 * kBpl)) << m.name;
     }
 }
@@ -113,16 +119,27 @@ TEST(OverlayDecoders, DamagedFilesAreRefused) {
             {"data length past the end", with(944, 0xFFFFFFFF, 4)},
             {"no lines", with(944 + 10, 0, 2)},
             {"no line length", with(944 + 8, 0, 2)},
+            {"line longer than a decoder serves", with(944 + 8, SQUZ_LINE_MAX + 1, 2)},
             {"other method",
              with(16, m.code == GDI_METHOD_LZRW ? GDI_METHOD_M9 : GDI_METHOD_LZRW, 2)},
         };
         for (const auto& c : cases) {
-            EXPECT_FALSE(Init(m, c.file)) << m.name << ": " << c.name;
+            auto state = NewState();
+            EXPECT_FALSE(Init(m, state.get(), c.file)) << m.name << ": " << c.name;
             Bytes line(kBpl, 0xEE);
-            EXPECT_FALSE(m.line(line.data(), kBpl)) << m.name << ": " << c.name;
+            EXPECT_FALSE(m.line(state.get(), line.data(), kBpl)) << m.name << ": " << c.name;
             EXPECT_EQ(line, Bytes(kBpl, 0)) << m.name << ": " << c.name;
         }
-        EXPECT_FALSE(m.init(nullptr, 0));
+        auto state = NewState();
+        EXPECT_FALSE(m.init(state.get(), nullptr, 0));
+        EXPECT_FALSE(m.init(nullptr, good.data(), static_cast<ULONG>(good.size())));
+        // A record that was never prepared, or prepared for the other method.
+        Bytes line(kBpl, 0xEE);
+        EXPECT_FALSE(m.line(NewState().get(), line.data(), kBpl));
+        auto other = NewState();
+        const Method& o = &m == &kMethods[0] ? kMethods[1] : kMethods[0];
+        ASSERT_TRUE(Init(o, other.get(), OnePageFile(o.code, o.encode(lines), kBpl, kLines, true)));
+        EXPECT_FALSE(m.line(other.get(), line.data(), kBpl)) << m.name;
     }
 }
 
@@ -140,42 +157,43 @@ TEST(OverlayDecoders, TruncatedPageDataFailCleanly) {
             data.push_back(0x85);
         }
         const Bytes file = OnePageFile(m.code, data, kBpl, kLines, true);
-        ASSERT_TRUE(Init(m, file)) << m.name;
+        auto state = NewState();
+        ASSERT_TRUE(Init(m, state.get(), file)) << m.name;
         bool failed = false;
         for (int y = 0; y < kLines && !failed; ++y) {
             Bytes line(kBpl, 0xEE);
-            failed = !m.line(line.data(), kBpl);
+            failed = !m.line(state.get(), line.data(), kBpl);
             if (failed) {
                 EXPECT_EQ(line, Bytes(kBpl, 0)) << m.name;
             }
         }
         EXPECT_TRUE(failed) << m.name;
         Bytes line(kBpl);
-        EXPECT_FALSE(m.line(line.data(), kBpl)) << m.name;
+        EXPECT_FALSE(m.line(state.get(), line.data(), kBpl)) << m.name;
     }
 }
 
-// Each thread has its own decoder.
-TEST(OverlayDecoders, StateBelongsToTheCallingThread) {
+// Two decoders on one thread, taken in turn, each go on where they were.
+TEST(OverlayDecoders, StateBelongsToTheCaller) {
     const Bytes lines = PatternLines(kLines, kBpl);
     const Bytes other = Bytes(size_t{kLines} * kBpl, 0x5A);
     for (const Method& m : kMethods) {
         const Bytes fileA = OnePageFile(m.code, m.encode(lines), kBpl, kLines, true);
         const Bytes fileB = OnePageFile(m.code, m.encode(other), kBpl, kLines, false);
-        ASSERT_TRUE(Init(m, fileA));
-        Bytes first(kBpl);
-        ASSERT_TRUE(m.line(first.data(), kBpl));
-        std::thread([&] {
-            ASSERT_TRUE(Init(m, fileB));
-            Bytes line(kBpl);
-            for (int y = 0; y < 5; ++y) {
-                ASSERT_TRUE(m.line(line.data(), kBpl));
-                EXPECT_EQ(line, Bytes(kBpl, 0x5A));
-            }
-        }).join();
-        Bytes second(kBpl);
-        ASSERT_TRUE(m.line(second.data(), kBpl));
-        EXPECT_EQ(second, Bytes(lines.begin() + kBpl, lines.begin() + 2 * kBpl)) << m.name;
+        auto a = NewState();
+        auto b = NewState();
+        ASSERT_TRUE(Init(m, a.get(), fileA));
+        ASSERT_TRUE(Init(m, b.get(), fileB));
+        for (size_t y = 0; y < kLines; ++y) {
+            Bytes lineA(kBpl);
+            Bytes lineB(kBpl);
+            ASSERT_TRUE(m.line(a.get(), lineA.data(), kBpl));
+            ASSERT_TRUE(m.line(b.get(), lineB.data(), kBpl));
+            EXPECT_EQ(lineA, Bytes(lines.begin() + static_cast<ptrdiff_t>(y * kBpl),
+                                   lines.begin() + static_cast<ptrdiff_t>((y + 1) * kBpl)))
+                << m.name << y;
+            EXPECT_EQ(lineB, Bytes(kBpl, 0x5A)) << m.name << y;
+        }
     }
 }
 

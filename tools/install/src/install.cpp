@@ -38,9 +38,12 @@ struct IniKey {
 };
 
 // The keys an installation writes; a later run keeps values already there.
+// GdiFileDir, where the UI copies the chosen overlay, is the driver's spool
+// directory (System32\TSSPOOL beside its data directory), where the driver
+// looks for it.
 constexpr IniKey kIniKeys[] = {
     {"Directory", "TARGETDIR", "C:\\RLQ4X00"},
-    {"Directory", "GdiFileDir", "C:\\WINNT\\SYSTEM32\\"},
+    {"Directory", "GdiFileDir", "C:\\WINNT\\SYSTEM32\\TSSPOOL\\"},
     {"Spooler", "SpoolDir", "C:\\RLQ4X00\\SPOOL"},
     {"Printer", "PrinterModel", "68"},
     {"Printer", "DefaultPrinter", "68"},

@@ -43,6 +43,7 @@ bool Library::Load(std::string* error) {
     }
     return Bind(module, "SetHandle", SetHandle, error) &&
            Bind(module, "ResetHandle", ResetHandle, error) &&
+           Bind(module, "GetHandle", GetHandle, error) &&
            Bind(module, "TSLibGetMsg", TSLibGetMsg, error) &&
            Bind(module, "GetTSFWDirPath", GetTSFWDirPath, error) &&
            Bind(module, "SPOOLER_IsGDIFile", SPOOLER_IsGDIFile, error) &&

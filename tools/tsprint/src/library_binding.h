@@ -14,6 +14,7 @@ struct Library {
     HMODULE module = nullptr;
     DWORD(WINAPI* SetHandle)(HWND, DWORD) = nullptr;
     DWORD(WINAPI* ResetHandle)(DWORD) = nullptr;
+    HWND(WINAPI* GetHandle)(DWORD, SHORT, LPCSTR) = nullptr;
     DWORD(WINAPI* TSLibGetMsg)(LibMessage*, DWORD) = nullptr;
     void(WINAPI* GetTSFWDirPath)(WORD, LPSTR) = nullptr;
     WORD(WINAPI* SPOOLER_IsGDIFile)(LPCSTR, WORD*) = nullptr;

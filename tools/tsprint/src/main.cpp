@@ -2,9 +2,10 @@
 // root in TS_ROOT) through the installed NQTSLIB.DLL, the way the control
 // program's print loop does, and tells what was printed. JOBFILE is the plain
 // name the port monitor stored ("GDI1.TMP") or its Windows path in the spool
-// directory. Exit status 0 when the whole page order printed and the printer
-// finished the job.
+// directory. Exit status 0 when every page of the job came out and the printer
+// finished the job; otherwise 1 with one line on stderr that says why.
 #include "library_binding.h"
+#include "library_log.h"
 #include "print_loop.h"
 
 #include <cstdio>
@@ -40,7 +41,9 @@ int main(int argc, char** argv) {
     }
     tsprint::Library library;
     std::string error;
+    const tsprint::LibraryLog log;
     if (!library.Load(&error)) {
+        error = tsprint::WithReason(error, log.LinesAbout("MapFile.tmp"));
         std::fprintf(stderr, "tsprint: %s\n", error.c_str());
         return 1;
     }
@@ -49,7 +52,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tsprint: %s\n", error.c_str());
         return 1;
     }
-    const tsprint::PrintReport report = tsprint::PrintJobFile(library, name);
+    const tsprint::PrintReport report = tsprint::PrintJobFile(library, name, log);
     for (uint32_t page : report.pages) {
         std::printf("page %u\n", page);
     }
@@ -57,7 +60,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tsprint: %s: %s\n", name.c_str(), report.error.c_str());
         return 1;
     }
-    std::printf("%s: %d page%s printed\n", name.c_str(), report.entries,
-                report.entries == 1 ? "" : "s");
+    std::printf("%s: %d page%s printed\n", name.c_str(), report.printed,
+                report.printed == 1 ? "" : "s");
     return 0;
 }

@@ -1,12 +1,19 @@
 #include "print_loop.h"
 
+#include "control_slot.h"
+#include "library_log.h"
+#include "ts_root.h"
+
 #include <cstring>
 
 namespace tsprint {
 namespace {
 
-constexpr char kWindowClass[] = "TsPrintNotices";
 constexpr DWORD kResultMask = 0xFFFF;
+constexpr DWORD kEntryPrinted = 1;
+constexpr DWORD kJobDeleted = 2;
+constexpr DWORD kEntryNotPrinted = 3;
+constexpr DWORD kNoPages = 0xFFFF;
 
 struct NoticeSink {
     Library* library = nullptr;
@@ -34,56 +41,51 @@ void Pump() {
     }
 }
 
-// The control program's window in slot 0 for as long as the job prints.
-class ControlWindow {
-  public:
-    ControlWindow(Library& library, NoticeSink& sink) : library_(library) {
-        static const bool registered = [] {
-            WNDCLASSA wc{};
-            wc.lpfnWndProc = NoticeProc;
-            wc.lpszClassName = kWindowClass;
-            return RegisterClassA(&wc) != 0;
-        }();
-        if (!registered) {
-            return;
-        }
-        window_ = CreateWindowA(kWindowClass, "tsprint", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                nullptr);
-        if (window_ != nullptr) {
-            SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&sink));
-            library_.SetHandle(window_, PROGRAM_SLOT_CONTROL);
-        }
-    }
-    ~ControlWindow() {
-        if (window_ != nullptr) {
-            Pump();
-            library_.ResetHandle(PROGRAM_SLOT_CONTROL);
-            DestroyWindow(window_);
-        }
-    }
-    ControlWindow(const ControlWindow&) = delete;
-    ControlWindow& operator=(const ControlWindow&) = delete;
-    bool ok() const { return window_ != nullptr; }
-
-  private:
-    Library& library_;
-    HWND window_ = nullptr;
-};
-
 bool PlainName(const std::string& name) {
     return !name.empty() && name.size() < JOB_FILE_NAME_CHARS &&
            name.find_first_of("\\/:") == std::string::npos && name != "." && name != "..";
 }
 
+// Why not every page came out, or empty when all did.
+std::string Shortfall(const PrintReport& r, const std::vector<std::string>& reasons) {
+    if (r.lastPageResult == kJobDeleted) {
+        return "the job was deleted after " + std::to_string(r.printed) + " of " +
+               std::to_string(r.expected) + " pages";
+    }
+    if (r.lastPageResult == kNoPages) {
+        return WithReason("the job file has no pages or no GDI header", reasons);
+    }
+    if (r.notPrinted > 0 || r.printed < r.expected) {
+        return WithReason("only " + std::to_string(r.printed) + " of " +
+                              std::to_string(r.expected) + " pages printed",
+                          reasons);
+    }
+    if (r.endResult != 0) {
+        return "the printer did not finish the job (result " + std::to_string(r.endResult) + ")";
+    }
+    return {};
+}
+
 } // namespace
 
-PrintReport PrintJobFile(Library& library, const std::string& fileName) {
+PrintReport PrintJobFile(Library& library, const std::string& fileName, const LibraryLog& log) {
     PrintReport report;
     if (!PlainName(fileName)) {
         report.error = "not a plain job file name of at most 13 characters: " + fileName;
         return report;
     }
     const std::string path = library.SpoolDirectory() + "\\" + fileName;
+    if (!tsroot::HostPath(path)) {
+        report.error = WithReason("the job file's path " + path +
+                                      " leads out of the root's drives (a link, or characters "
+                                      "no Windows path holds)",
+                                  log.LinesAbout("NQGDI.INI"));
+        return report;
+    }
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        report.error = WithReason("no job file " + path, log.LinesAbout("NQGDI.INI"));
+        return report;
+    }
 
     // The job record as the control program fills it for a queued job file.
     JobRecord record{};
@@ -98,25 +100,30 @@ PrintReport PrintJobFile(Library& library, const std::string& fileName) {
     const std::string shown =
         library.SPOOLER_GetGDITitle(path.c_str(), title) != FALSE ? std::string(title) : path;
     std::strncpy(record.title, shown.c_str(), JOB_TITLE_CHARS - 1);
-    record.jobId = static_cast<uint16_t>(library.AcquireAJobID());
-    record.printerCap = static_cast<uint16_t>(library.JobRes2PrtCap(record.resolutionCode));
+    report.expected = library.SPOOLER_GetGDIPage(path.c_str());
 
     NoticeSink sink{&library, &report.pages};
-    ControlWindow window(library, sink);
-    if (!window.ok()) {
-        report.error = "cannot create the control window";
+    ControlSlot slot(library, NoticeProc, &sink);
+    if (!slot.error().empty()) {
+        report.error = slot.error();
         return report;
     }
+    record.jobId = static_cast<uint16_t>(library.AcquireAJobID());
+    record.printerCap = static_cast<uint16_t>(library.JobRes2PrtCap(record.resolutionCode));
     if (library.SPOOLER_StartDoc(&record) == 2) {
-        report.error = "the library did not start the job";
+        report.error = "the library did not start the job (the printer port is not available)";
         return report;
     }
     report.started = true;
     for (;;) {
         Pump();
         const DWORD r = library.SPOOLER_GDIPrintAPage(fileName.c_str(), 1) & kResultMask;
-        if (r == 1 || r == 3) {
-            ++report.entries;
+        if (r == kEntryPrinted) {
+            ++report.printed;
+            continue;
+        }
+        if (r == kEntryNotPrinted) {
+            ++report.notPrinted;
             continue;
         }
         report.lastPageResult = r;
@@ -125,15 +132,7 @@ PrintReport PrintJobFile(Library& library, const std::string& fileName) {
     library.SPOOLER_GDIPrintAPage(fileName.c_str(), 0);
     report.endResult = library.SPOOLER_EndDoc();
     Pump();
-    if (report.lastPageResult != 0) {
-        report.error = report.lastPageResult == 2 ? "the job was deleted"
-                                                  : "the job file has no pages or no GDI header";
-    } else if (report.entries == 0) {
-        report.error = "the job file could not be read";
-    } else if (report.endResult != 0) {
-        report.error =
-            "the printer did not finish the job (result " + std::to_string(report.endResult) + ")";
-    }
+    report.error = Shortfall(report, log.LinesAbout(fileName));
     return report;
 }
 

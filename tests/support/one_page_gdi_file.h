@@ -1,4 +1,5 @@
-// A small one-page GDI file built in memory, in either header form.
+// A small one-page GDI file built in memory, in either header form, and
+// lines to fill it with.
 #pragma once
 
 #include "gdi_file.h"
@@ -6,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-namespace squeezetest {
+namespace testsupport {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -52,4 +53,4 @@ inline Bytes PatternLines(size_t lines, size_t bytesPerLine) {
     return b;
 }
 
-} // namespace squeezetest
+} // namespace testsupport
