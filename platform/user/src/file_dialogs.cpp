@@ -98,8 +98,8 @@ template <typename Ofn, typename Char> BOOL Ask(Ofn* ofn, bool save) {
             size_t name = slash == std::basic_string<Char>::npos ? 0 : slash + 1;
             size_t dot = out.find_last_of(static_cast<Char>('.'));
             ofn->nFileOffset = static_cast<WORD>(name);
-            ofn->nFileExtension =
-                static_cast<WORD>(dot == std::basic_string<Char>::npos || dot < name ? out.size() : dot + 1);
+            ofn->nFileExtension = static_cast<WORD>(
+                dot == std::basic_string<Char>::npos || dot < name ? out.size() : dot + 1);
             if (ofn->lpstrFileTitle != nullptr && ofn->nMaxFileTitle > out.size() - name) {
                 std::copy(out.begin() + static_cast<std::ptrdiff_t>(name), out.end(),
                           ofn->lpstrFileTitle);
@@ -109,10 +109,12 @@ template <typename Ofn, typename Char> BOOL Ask(Ofn* ofn, bool save) {
         }
     }
     record.error = lastError;
-    tsuser::detail::AppendMessageBoxLog(
-        std::string(save ? "save-file" : "open-file") + " answer=" +
-        (result ? Quoted(*record.answer) : lastError != 0 ? "error" : "cancel") +
-        " title=" + Quoted(record.title) + " filter=" + Quoted(record.filter));
+    tsuser::detail::AppendMessageBoxLog(std::string(save ? "save-file" : "open-file") + " answer=" +
+                                        (result           ? Quoted(*record.answer)
+                                         : lastError != 0 ? "error"
+                                                          : "cancel") +
+                                        " title=" + Quoted(record.title) +
+                                        " filter=" + Quoted(record.filter));
     auto& r = R();
     std::lock_guard lock(r.mutex);
     r.log.push_back(record);

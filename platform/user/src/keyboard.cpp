@@ -31,9 +31,9 @@ struct Hook {
 
 struct Keyboard {
     std::mutex mutex;
-    std::array<KeyState, 256> keys{};        // as the loops took the messages
-    std::array<KeyState, 256> asyncKeys{};   // the same, before the hooks run
-    std::vector<Hook> hooks;                 // newest first
+    std::array<KeyState, 256> keys{};      // as the loops took the messages
+    std::array<KeyState, 256> asyncKeys{}; // the same, before the hooks run
+    std::vector<Hook> hooks;               // newest first
     uintptr_t nextHook = 0x4800;
 };
 
@@ -49,12 +49,12 @@ struct ScanCode {
     bool extended;
 };
 constexpr ScanCode kScanCodes[] = {
-    {VK_BACK, 0x0E, false},   {VK_TAB, 0x0F, false},    {VK_RETURN, 0x1C, false},
+    {VK_BACK, 0x0E, false},   {VK_TAB, 0x0F, false},     {VK_RETURN, 0x1C, false},
     {VK_SHIFT, 0x2A, false},  {VK_CONTROL, 0x1D, false}, {VK_MENU, 0x38, false},
-    {VK_ESCAPE, 0x01, false}, {VK_SPACE, 0x39, false},  {VK_PRIOR, 0x49, true},
-    {VK_NEXT, 0x51, true},    {VK_END, 0x4F, true},     {VK_HOME, 0x47, true},
-    {VK_LEFT, 0x4B, true},    {VK_UP, 0x48, true},      {VK_RIGHT, 0x4D, true},
-    {VK_DOWN, 0x50, true},    {VK_INSERT, 0x52, true},  {VK_DELETE, 0x53, true},
+    {VK_ESCAPE, 0x01, false}, {VK_SPACE, 0x39, false},   {VK_PRIOR, 0x49, true},
+    {VK_NEXT, 0x51, true},    {VK_END, 0x4F, true},      {VK_HOME, 0x47, true},
+    {VK_LEFT, 0x4B, true},    {VK_UP, 0x48, true},       {VK_RIGHT, 0x4D, true},
+    {VK_DOWN, 0x50, true},    {VK_INSERT, 0x52, true},   {VK_DELETE, 0x53, true},
     {VK_F11, 0x57, false},    {VK_F12, 0x58, false},
 };
 constexpr char kLetterRow[] = "QWERTYUIOPASDFGHJKLZXCVBNM";
@@ -251,7 +251,7 @@ BOOL WINAPI UnhookWindowsHookEx(HHOOK hook) {
     std::lock_guard lock(k.mutex);
     auto handle = reinterpret_cast<uintptr_t>(hook);
     return std::erase_if(k.hooks, [&](const Hook& h) { return h.handle == handle; }) > 0 ? TRUE
-                                                                                          : FALSE;
+                                                                                         : FALSE;
 }
 
 LRESULT WINAPI CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {

@@ -179,14 +179,12 @@ bool PressKeys(HWND hwnd, const std::vector<UINT>& chord, std::string* error) {
     // Down in order; with Alt (and no Ctrl) held the keys are system keys.
     for (size_t i = 0; i < chord.size(); ++i) {
         bool alt = altIn(i + 1) && !ctrlIn;
-        Post(hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, chord[i],
-             KeyData(chord[i], true, false, alt));
+        Post(hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, chord[i], KeyData(chord[i], true, false, alt));
     }
     // Up in the reverse order.
     for (size_t i = chord.size(); i-- > 0;) {
         bool alt = altIn(i + 1) && !ctrlIn;
-        Post(hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, chord[i],
-             KeyData(chord[i], false, true, alt));
+        Post(hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, chord[i], KeyData(chord[i], false, true, alt));
     }
     return Finish(done, error);
 }

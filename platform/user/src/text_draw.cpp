@@ -62,7 +62,8 @@ tsengine::GlyphSource* SourceOf(HDC hdc, std::unique_lock<std::mutex>& lock) {
     auto it = faces.open.find(key);
     if (it == faces.open.end()) {
         double points = key.pixels * 72.0 / kScreenDpi;
-        auto source = tsengine::FontService::Instance().Open(key.face, points, kScreenDpi, key.bold);
+        auto source =
+            tsengine::FontService::Instance().Open(key.face, points, kScreenDpi, key.bold);
         it = faces.open.emplace(key, std::move(source)).first;
     }
     return it->second.get();
@@ -101,10 +102,11 @@ void DrawLine(HDC hdc, tsengine::GlyphSource& source, std::u16string_view line, 
             size_t stride = static_cast<size_t>((cx + 7) / 8);
             for (LONG row = 0; row < cy; ++row) {
                 for (LONG col = 0; col < cx; ++col) {
-                    BYTE b = bits->aj[static_cast<size_t>(row) * stride + static_cast<size_t>(col / 8)];
+                    BYTE b =
+                        bits->aj[static_cast<size_t>(row) * stride + static_cast<size_t>(col / 8)];
                     if (b & (0x80 >> (col % 8))) {
-                        SetPixel(hdc, x + bits->ptlOrigin.x + col, baseline + bits->ptlOrigin.y + row,
-                                 color);
+                        SetPixel(hdc, x + bits->ptlOrigin.x + col,
+                                 baseline + bits->ptlOrigin.y + row, color);
                     }
                 }
             }
@@ -176,8 +178,8 @@ int Draw(HDC hdc, std::u16string_view text, LPRECT rect, UINT format) {
     }
     std::u16string shown = Visible(text, (format & DT_NOPREFIX) != 0);
     LONG lineHeight = source->Ascent() + source->Descent();
-    auto lines = Lines(*source, shown, (format & DT_SINGLELINE) != 0,
-                       (format & DT_WORDBREAK) != 0, rect->right - rect->left);
+    auto lines = Lines(*source, shown, (format & DT_SINGLELINE) != 0, (format & DT_WORDBREAK) != 0,
+                       rect->right - rect->left);
     LONG height = lineHeight * static_cast<LONG>(lines.size());
     if (format & DT_CALCRECT) {
         LONG widest = 0;

@@ -102,7 +102,8 @@ HWND Create(DWORD exStyle, LPCSTR classA, LPCWSTR classW, LPCSTR nameA, LPCWSTR 
     record.y = y;
     record.cx = std::max(0, width);
     record.cy = std::max(0, height);
-    record.controlId = (style & WS_CHILD) ? static_cast<int32_t>(reinterpret_cast<intptr_t>(menu)) : 0;
+    record.controlId =
+        (style & WS_CHILD) ? static_cast<int32_t>(reinterpret_cast<intptr_t>(menu)) : 0;
     record.SetClassName(cls->name);
     record.SetCaption(nameW != nullptr ? Utf8(nameW) : Utf8(nameA));
     uint32_t id = InsertWindowRecord(record);

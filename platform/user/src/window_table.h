@@ -41,7 +41,7 @@ struct WindowRecord {
     int32_t cx = 0;
     int32_t cy = 0;
     int32_t controlId = 0;
-    uint32_t menuBar = 0; // non-zero: the window has a menu bar
+    uint32_t menuBar = 0;             // non-zero: the window has a menu bar
     char className[kClassBytes] = {}; // UTF-8, NUL-terminated
     char caption[kCaptionBytes] = {}; // UTF-8, NUL-terminated
 

@@ -57,14 +57,7 @@ class DialogTest : public TempRootTest {
     void SetUp() override {
         TempRootTest::SetUp();
         g_commands.clear();
-        tsrc::Compiler compiler;
-        ASSERT_TRUE(compiler.AddText(kTemplates, "dialogs.rsc", root_))
-            << compiler.Errors()[0].ToString();
-        auto bytes = compiler.Finish();
-        std::filesystem::create_directories(root_ / "C");
-        std::ofstream(root_ / "C" / "DLGS.DLL", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
+        WriteModule(kTemplates, "DLGS.DLL");
         module_ = LoadLibraryA("C:\\DLGS.DLL");
         ASSERT_NE(module_, nullptr);
     }
@@ -86,7 +79,8 @@ TEST_F(DialogTest, BadTemplatesFailClearlyAndLeaveNoWindow) {
     };
     for (const auto& c : cases) {
         SetLastError(0);
-        EXPECT_EQ(CreateDialogParamA(module_, MAKEINTRESOURCEA(c.id), nullptr, KeysProc, 0), nullptr);
+        EXPECT_EQ(CreateDialogParamA(module_, MAKEINTRESOURCEA(c.id), nullptr, KeysProc, 0),
+                  nullptr);
         EXPECT_EQ(GetLastError(), c.error) << c.id;
         SetLastError(0);
         EXPECT_EQ(DialogBoxParamA(module_, MAKEINTRESOURCEA(c.id), nullptr, KeysProc, 0), -1);
@@ -159,7 +153,7 @@ TEST_F(DialogTest, DialogKeysMoveTheFocusAndPressTheButtons) {
     EXPECT_TRUE(key(VK_TAB));
     EXPECT_TRUE(key(VK_TAB));
     EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 10)); // round again
-    EXPECT_TRUE(key(VK_RETURN));                    // the default button
+    EXPECT_TRUE(key(VK_RETURN));                   // the default button
     SetFocus(GetDlgItem(dialog, IDCANCEL));
     EXPECT_TRUE(key(VK_RETURN)); // the focused push button
     EXPECT_TRUE(key(VK_ESCAPE));
@@ -186,10 +180,14 @@ TEST_F(DialogTest, ItemCallsReadAndWriteTheControls) {
         BOOL translated;
     };
     const Case cases[] = {
-        {"123", FALSE, 123, TRUE},          {" -45 ", TRUE, static_cast<UINT>(-45), TRUE},
-        {"-45", FALSE, 0, FALSE},           {"12a", FALSE, 0, FALSE},
-        {"4294967295", FALSE, 4294967295u, TRUE}, {"4294967296", FALSE, 0, FALSE},
-        {"2147483648", TRUE, 0, FALSE},     {"", FALSE, 0, FALSE},
+        {"123", FALSE, 123, TRUE},
+        {" -45 ", TRUE, static_cast<UINT>(-45), TRUE},
+        {"-45", FALSE, 0, FALSE},
+        {"12a", FALSE, 0, FALSE},
+        {"4294967295", FALSE, 4294967295u, TRUE},
+        {"4294967296", FALSE, 0, FALSE},
+        {"2147483648", TRUE, 0, FALSE},
+        {"", FALSE, 0, FALSE},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(SetDlgItemTextA(dialog, 10, c.text));

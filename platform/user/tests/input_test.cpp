@@ -33,7 +33,8 @@ LRESULT CALLBACK RecordingHook(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK InputProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if ((msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST)) {
+    if ((msg >= WM_KEYFIRST && msg <= WM_KEYLAST) ||
+        (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST)) {
         g_window.push_back(MSG{hwnd, msg, wParam, lParam, 0, {}});
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -132,18 +133,12 @@ TEST_F(InputTest, TypedTextBecomesCharactersAndAClickItsMouseMessages) {
 }
 
 TEST_F(InputTest, AcceleratorMatchesItsKeyAndExactlyItsModifiers) {
-    tsrc::Compiler compiler;
-    ASSERT_TRUE(compiler.AddText("ACCELERATORS 1 {\n"
-                                 "    \"p\", 40003, VIRTKEY, CONTROL\n"
-                                 "    VK_F5, 40005, VIRTKEY\n"
-                                 "    VK_TAB, 40001, VIRTKEY, SHIFT\n"
-                                 "}\n",
-                                 "keys.rsc", root_));
-    auto bytes = compiler.Finish();
-    std::filesystem::create_directories(root_ / "C");
-    std::ofstream(root_ / "C" / "KEYS.DLL", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    WriteModule("ACCELERATORS 1 {\n"
+                "    \"p\", 40003, VIRTKEY, CONTROL\n"
+                "    VK_F5, 40005, VIRTKEY\n"
+                "    VK_TAB, 40001, VIRTKEY, SHIFT\n"
+                "}\n",
+                "KEYS.DLL");
     HMODULE module = LoadLibraryA("C:\\KEYS.DLL");
     ASSERT_NE(module, nullptr);
     HACCEL table = LoadAcceleratorsA(module, MAKEINTRESOURCEA(1));
@@ -153,8 +148,12 @@ TEST_F(InputTest, AcceleratorMatchesItsKeyAndExactlyItsModifiers) {
         int command; // 0: none
     };
     const Case cases[] = {
-        {{VK_CONTROL, 'P'}, 40003}, {{'P'}, 0},          {{VK_CONTROL, VK_SHIFT, 'P'}, 0},
-        {{VK_F5}, 40005},           {{VK_SHIFT, VK_F5}, 0}, {{VK_SHIFT, VK_TAB}, 40001},
+        {{VK_CONTROL, 'P'}, 40003},
+        {{'P'}, 0},
+        {{VK_CONTROL, VK_SHIFT, 'P'}, 0},
+        {{VK_F5}, 40005},
+        {{VK_SHIFT, VK_F5}, 0},
+        {{VK_SHIFT, VK_TAB}, 40001},
         {{VK_TAB}, 0},
     };
     for (const auto& c : cases) {

@@ -154,8 +154,8 @@ TEST_F(PaintingTest, QueueGivesOnePaintWithEraseFirstUntilInvalidatedAgain) {
 }
 
 TEST_F(PaintingTest, ScreenshotHasTheFrameSizeAndTheClientWhereGetClientRectSays) {
-    HWND frame = CreateWindowA("PaintFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 12, 34,
-                               584, 405, nullptr, nullptr, nullptr, nullptr);
+    HWND frame = CreateWindowA("PaintFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 12, 34, 584,
+                               405, nullptr, nullptr, nullptr, nullptr);
     HWND shown = CreateWindowA("PaintChild", "", WS_CHILD | WS_VISIBLE, 20, 30, 40, 20, frame,
                                nullptr, nullptr, nullptr);
     HWND hidden = CreateWindowA("PaintOther", "", WS_CHILD, 100, 30, 40, 20, frame, nullptr,

@@ -223,17 +223,11 @@ TEST_F(ProcessTest, ScreenshotOfAnotherProcessWindowAfterItsPaintAndNoneOnceItIs
 }
 
 TEST_F(ProcessTest, KeysFromAnotherProcessReachItsHookAndAccelerators) {
-    tsrc::Compiler compiler;
-    ASSERT_TRUE(compiler.AddText("ACCELERATORS \"KEYS\" {\n"
-                                 "    \"p\", 40003, VIRTKEY, CONTROL\n"
-                                 "    VK_F5, 40005, VIRTKEY\n"
-                                 "}\n",
-                                 "keys.rsc", root_));
-    auto bytes = compiler.Finish();
-    std::filesystem::create_directories(root_ / "C");
-    std::ofstream(root_ / "C" / "KEYS.DLL", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    WriteModule("ACCELERATORS \"KEYS\" {\n"
+                "    \"p\", 40003, VIRTKEY, CONTROL\n"
+                "    VK_F5, 40005, VIRTKEY\n"
+                "}\n",
+                "KEYS.DLL");
     auto log = root_ / "keys.log";
     Spawn({"keys", "Peer Keys", "C:\\KEYS.DLL", log.string()});
     HWND peer = nullptr;
@@ -251,10 +245,9 @@ TEST_F(ProcessTest, KeysFromAnotherProcessReachItsHookAndAccelerators) {
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // F1 goes down as a first press while Ctrl and Shift are held (their pressed-since
     // bits went to the hook's questions at their own presses).
-    EXPECT_NE(all.find("hook vk=70 data=003B0001 ctrl=8000 shift=8000"), std::string::npos)
-        << all;
-    for (const char* line : {"command 40003 from 1\n", "command 40005 from 1\n", "char o\n",
-                             "char k\n"}) {
+    EXPECT_NE(all.find("hook vk=70 data=003B0001 ctrl=8000 shift=8000"), std::string::npos) << all;
+    for (const char* line :
+         {"command 40003 from 1\n", "command 40005 from 1\n", "char o\n", "char k\n"}) {
         EXPECT_NE(all.find(line), std::string::npos) << line << all;
     }
     EXPECT_NE(all.find("command 40100 from 0\n"), std::string::npos) << all;
@@ -265,8 +258,7 @@ TEST_F(ProcessTest, KeysFromAnotherProcessReachItsHookAndAccelerators) {
 }
 
 TEST_F(ProcessTest, DemoDialogDrivenFromHereSeesEachStepAndShowsItInItsPicture) {
-    tsrc::Compiler compiler;
-    ASSERT_TRUE(compiler.AddText(
+    WriteModule(
         "DIALOG 100 10, 10, 200, 120 {\n"
         "  STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME\n"
         "  CAPTION \"Demo Settings\"\n"
@@ -284,13 +276,7 @@ TEST_F(ProcessTest, DemoDialogDrivenFromHereSeesEachStepAndShowsItInItsPicture) 
         "  CONTROL \"OK\", IDOK, \"BUTTON\", BS_DEFPUSHBUTTON | WS_TABSTOP, 40, 95, 50, 14\n"
         "  CONTROL \"Cancel\", IDCANCEL, \"BUTTON\", WS_TABSTOP, 110, 95, 50, 14\n"
         "}\n",
-        "demo.rsc", root_))
-        << compiler.Errors()[0].ToString();
-    auto bytes = compiler.Finish();
-    std::filesystem::create_directories(root_ / "C");
-    std::ofstream(root_ / "C" / "DEMO.DLL", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+        "DEMO.DLL");
     auto log = root_ / "demo.log";
     pid_t pid = Spawn({"dialog", "C:\\DEMO.DLL", log.string()});
     HWND dialog = nullptr;
@@ -313,7 +299,8 @@ TEST_F(ProcessTest, DemoDialogDrivenFromHereSeesEachStepAndShowsItInItsPicture) 
     ASSERT_TRUE(tsuser::input::Click(a4, center(a4), &error)) << error;
     ASSERT_TRUE(tsuser::input::PickItem(combo, 2, &error)) << error;
     ASSERT_TRUE(tsuser::input::Click(copies, center(copies), &error)) << error;
-    ASSERT_TRUE(tsuser::input::TypeText(copies, "12x34", &error)) << error; // digits only, 3 at most
+    ASSERT_TRUE(tsuser::input::TypeText(copies, "12x34", &error))
+        << error; // digits only, 3 at most
     RECT barRect;
     GetClientRect(bar, &barRect);
     for (int i = 0; i < 2; ++i) {

@@ -126,8 +126,8 @@ int Keys(const char* caption, const char* module, const char* log) {
     wc.lpszClassName = "PeerKeys";
     HWND hwnd = nullptr;
     if (table == nullptr || RegisterClassA(&wc) == 0 ||
-        (hwnd = CreateWindowA("PeerKeys", caption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
-                              100, nullptr, nullptr, nullptr, nullptr)) == nullptr) {
+        (hwnd = CreateWindowA("PeerKeys", caption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                              nullptr, nullptr, nullptr, nullptr)) == nullptr) {
         return 2;
     }
     g_hook = SetWindowsHookExA(WH_KEYBOARD, LoggingHook, nullptr, 0);

@@ -19,22 +19,15 @@ struct ButtonState {
     bool pushed = false;
 };
 
-std::mutex mutex;
-std::map<uint32_t, ButtonState>& States() {
-    static auto* states = new std::map<uint32_t, ButtonState>; // outlives thread-exit clean-up
-    return *states;
-}
-
 ButtonState Get(HWND hwnd) {
-    std::lock_guard lock(mutex);
-    return States()[Id(hwnd)];
+    return StatesOf<ButtonState>().Get(hwnd);
 }
 
 void Set(HWND hwnd, const std::function<void(ButtonState&)>& fn) {
-    {
-        std::lock_guard lock(mutex);
-        fn(States()[Id(hwnd)]);
-    }
+    StatesOf<ButtonState>().With(hwnd, [&](ButtonState& s) {
+        fn(s);
+        return 0;
+    });
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -73,7 +66,8 @@ void UncheckGroup(HWND button) {
 void Click(HWND hwnd) {
     UINT type = Type(hwnd);
     if (type == BS_AUTOCHECKBOX) {
-        Set(hwnd, [](ButtonState& s) { s.check = s.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED; });
+        Set(hwnd,
+            [](ButtonState& s) { s.check = s.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED; });
     } else if (type == BS_AUTO3STATE) {
         Set(hwnd, [](ButtonState& s) { s.check = (s.check + 1) % 3; });
     } else if (type == BS_AUTORADIOBUTTON) {
@@ -199,7 +193,8 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case BM_SETSTYLE: {
         LONG style = GetWindowLongA(hwnd, GWL_STYLE);
-        SetWindowLongA(hwnd, GWL_STYLE, (style & ~BS_TYPEMASK) | static_cast<LONG>(wParam & BS_TYPEMASK));
+        SetWindowLongA(hwnd, GWL_STYLE,
+                       (style & ~BS_TYPEMASK) | static_cast<LONG>(wParam & BS_TYPEMASK));
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     }
@@ -222,11 +217,9 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, TRUE);
         return r;
     }
-    case WM_NCDESTROY: {
-        std::lock_guard lock(mutex);
-        States().erase(Id(hwnd));
+    case WM_NCDESTROY:
+        StatesOf<ButtonState>().Erase(hwnd);
         return 0;
-    }
     default:
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }

@@ -31,15 +31,8 @@ struct ComboState {
     HWND list = nullptr;
 };
 
-std::recursive_mutex mutex;
-std::map<uint32_t, ComboState>& States() {
-    static auto* states = new std::map<uint32_t, ComboState>; // outlives thread-exit clean-up
-    return *states;
-}
-
 template <typename Fn> auto With(HWND hwnd, Fn fn) {
-    std::lock_guard lock(mutex);
-    return fn(States()[Id(hwnd)]);
+    return StatesOf<ComboState>().With(hwnd, fn);
 }
 
 void Redraw(HWND hwnd) {
@@ -92,8 +85,9 @@ int Insert(HWND hwnd, int at, std::u16string text) {
     return With(hwnd, [&](ComboState& s) {
         auto n = static_cast<int>(s.items.size());
         if (sorted) {
-            auto it = std::upper_bound(s.items.begin(), s.items.end(), text,
-                                       [](const std::u16string& t, const Item& i) { return t < i.text; });
+            auto it =
+                std::upper_bound(s.items.begin(), s.items.end(), text,
+                                 [](const std::u16string& t, const Item& i) { return t < i.text; });
             at = static_cast<int>(it - s.items.begin());
         } else if (at < 0 || at > n) {
             at = n;
@@ -118,7 +112,8 @@ int Find(HWND hwnd, int after, const std::u16string& text, bool exact) {
             bool match = exact ? t.size() == text.size() : t.size() >= text.size();
             for (size_t c = 0; match && c < text.size(); ++c) {
                 char16_t a = t[c] < 0x80 ? static_cast<char16_t>(std::tolower(t[c])) : t[c];
-                char16_t b = text[c] < 0x80 ? static_cast<char16_t>(std::tolower(text[c])) : text[c];
+                char16_t b =
+                    text[c] < 0x80 ? static_cast<char16_t>(std::tolower(text[c])) : text[c];
                 match = a == b;
             }
             if (match) {
@@ -157,7 +152,8 @@ void PaintList(HWND list) {
         return;
     }
     HWND combo = GetParent(list);
-    auto [items, selected] = With(combo, [](ComboState& s) { return std::make_pair(s.items, s.selected); });
+    auto [items, selected] =
+        With(combo, [](ComboState& s) { return std::make_pair(s.items, s.selected); });
     RECT rc;
     GetClientRect(list, &rc);
     FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOW));
@@ -289,7 +285,8 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (!text) {
             return CB_ERR;
         }
-        return msg == CB_GETLBTEXTLEN ? static_cast<LRESULT>(text->size()) : CopyOut(*text, lParam, 0);
+        return msg == CB_GETLBTEXTLEN ? static_cast<LRESULT>(text->size())
+                                      : CopyOut(*text, lParam, 0);
     }
     case CB_GETITEMDATA:
         return With(hwnd, [&](ComboState& s) -> LRESULT {
@@ -330,11 +327,9 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         CloseList(hwnd);
         return 0;
-    case WM_NCDESTROY: {
-        std::lock_guard lock(mutex);
-        States().erase(Id(hwnd));
+    case WM_NCDESTROY:
+        StatesOf<ComboState>().Erase(hwnd);
         return 0;
-    }
     default:
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }

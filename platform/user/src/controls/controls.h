@@ -3,8 +3,12 @@
 // and what they share.
 #pragma once
 
+#include "user_internal.h"
 #include "winuser.h"
 
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace tsuser::detail {
@@ -40,5 +44,33 @@ void PrepareControlDc(HWND control, HDC dc, UINT ctlColorMessage, bool fill = tr
 bool FontMessage(HWND hwnd, UINT msg, WPARAM wParam, LRESULT* result);
 // WM_DRAWITEM to the parent of an owner-drawn control.
 void OwnerDraw(HWND control, HDC dc, UINT type, UINT state);
+
+// What a control keeps for each of its windows in this process.
+template <typename T> class PerWindow {
+  public:
+    T Get(HWND hwnd) {
+        std::lock_guard lock(mutex_);
+        return map_[Id(hwnd)];
+    }
+    // Runs fn on the window's state under the lock (a control may call itself meanwhile).
+    template <typename Fn> auto With(HWND hwnd, Fn fn) {
+        std::lock_guard lock(mutex_);
+        return fn(map_[Id(hwnd)]);
+    }
+    void Erase(HWND hwnd) {
+        std::lock_guard lock(mutex_);
+        map_.erase(Id(hwnd));
+    }
+
+  private:
+    std::recursive_mutex mutex_;
+    std::map<uint32_t, T> map_;
+};
+
+// The state table of a control kind, alive to the end of the process.
+template <typename T> PerWindow<T>& StatesOf() {
+    static auto* states = new PerWindow<T>;
+    return *states;
+}
 
 } // namespace tsuser::detail

@@ -115,10 +115,10 @@ HWND Create(HINSTANCE instance, const tsres::ResId& name, HWND owner, DLGPROC pr
             y = origin.y;
         }
     }
-    HWND dialog = CreateWindowExW(tmpl->exStyle, u"#32770",
-                                  reinterpret_cast<LPCWSTR>(tmpl->caption.c_str()),
-                                  style & ~static_cast<DWORD>(WS_VISIBLE), x, y, rc.right - rc.left,
-                                  rc.bottom - rc.top, owner, nullptr, instance, nullptr);
+    HWND dialog =
+        CreateWindowExW(tmpl->exStyle, u"#32770", reinterpret_cast<LPCWSTR>(tmpl->caption.c_str()),
+                        style & ~static_cast<DWORD>(WS_VISIBLE), x, y, rc.right - rc.left,
+                        rc.bottom - rc.top, owner, nullptr, instance, nullptr);
     if (dialog == nullptr) {
         return nullptr;
     }
@@ -144,7 +144,8 @@ HWND Create(HINSTANCE instance, const tsres::ResId& name, HWND owner, DLGPROC pr
             SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
         }
         if (c.textId != 0) {
-            HICON icon = LoadIconW(instance, reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(c.textId)));
+            HICON icon =
+                LoadIconW(instance, reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(c.textId)));
             SendMessageW(control, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
         }
         if ((c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && c.className == u"BUTTON" &&

@@ -20,15 +20,8 @@ struct EditState {
     bool readOnly = false;
 };
 
-std::mutex mutex;
-std::map<uint32_t, EditState>& States() {
-    static auto* states = new std::map<uint32_t, EditState>; // outlives thread-exit clean-up
-    return *states;
-}
-
 EditState Get(HWND hwnd) {
-    std::lock_guard lock(mutex);
-    return States()[Id(hwnd)];
+    return StatesOf<EditState>().Get(hwnd);
 }
 
 void Replace(HWND hwnd, const std::u16string& text) {
@@ -76,7 +69,8 @@ void Paint(HWND hwnd) {
     rc.left += 2;
     auto style = static_cast<UINT>(GetWindowLongA(hwnd, GWL_STYLE));
     std::u16string text = TextOf(hwnd);
-    UINT format = DT_NOPREFIX | ((style & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
+    UINT format =
+        DT_NOPREFIX | ((style & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
     if (!IsWindowEnabled(hwnd)) {
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     }
@@ -118,18 +112,16 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Replace(hwnd, text);
         return TRUE;
     }
-    case EM_LIMITTEXT: {
-        std::lock_guard lock(mutex);
-        States()[Id(hwnd)].limit = wParam == 0 ? 0x7FFFFFFE : static_cast<size_t>(wParam);
+    case EM_LIMITTEXT:
+        StatesOf<EditState>().With(hwnd, [&](EditState& s) {
+            return s.limit = wParam == 0 ? 0x7FFFFFFE : static_cast<size_t>(wParam);
+        });
         return 0;
-    }
     case EM_GETLIMITTEXT:
         return static_cast<LRESULT>(Get(hwnd).limit);
-    case EM_SETREADONLY: {
-        std::lock_guard lock(mutex);
-        States()[Id(hwnd)].readOnly = wParam != 0;
+    case EM_SETREADONLY:
+        StatesOf<EditState>().With(hwnd, [&](EditState& s) { return s.readOnly = wParam != 0; });
         return TRUE;
-    }
     case EM_GETSEL: {
         auto n = static_cast<DWORD>(TextOf(hwnd).size());
         if (wParam != 0) {
@@ -147,11 +139,9 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
-    case WM_NCDESTROY: {
-        std::lock_guard lock(mutex);
-        States().erase(Id(hwnd));
+    case WM_NCDESTROY:
+        StatesOf<EditState>().Erase(hwnd);
         return 0;
-    }
     default:
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }

@@ -90,9 +90,11 @@ void Paint(HWND hwnd) {
     Layout l = LayoutOf(hwnd);
     bool vertical = Vertical(hwnd);
     auto part = [&](int from, int length) {
-        return vertical ? RECT{0, from, rc.right, from + length} : RECT{from, 0, from + length, rc.bottom};
+        return vertical ? RECT{0, from, rc.right, from + length}
+                        : RECT{from, 0, from + length, rc.bottom};
     };
-    for (RECT r : {part(0, l.arrow), part(l.length - l.arrow, l.arrow), part(l.thumb, l.thumbLength)}) {
+    for (RECT r :
+         {part(0, l.arrow), part(l.length - l.arrow, l.arrow), part(l.thumb, l.thumbLength)}) {
         FillRect(dc, &r, GetSysColorBrush(COLOR_3DFACE));
         DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
     }
@@ -104,7 +106,8 @@ void Paint(HWND hwnd) {
 namespace tsuser::detail {
 
 LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    int along = Vertical(hwnd) ? static_cast<SHORT>(HIWORD(lParam)) : static_cast<SHORT>(LOWORD(lParam));
+    int along =
+        Vertical(hwnd) ? static_cast<SHORT>(HIWORD(lParam)) : static_cast<SHORT>(LOWORD(lParam));
     switch (msg) {
     case WM_PAINT:
         Paint(hwnd);
@@ -150,9 +153,11 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case SBM_GETPOS:
         return GetScrollPos(hwnd, SB_CTL);
     case SBM_SETRANGE:
-        return SetScrollRange(hwnd, SB_CTL, static_cast<int>(wParam), static_cast<int>(lParam), FALSE);
+        return SetScrollRange(hwnd, SB_CTL, static_cast<int>(wParam), static_cast<int>(lParam),
+                              FALSE);
     case SBM_GETRANGE:
-        return GetScrollRange(hwnd, SB_CTL, reinterpret_cast<int*>(wParam), reinterpret_cast<int*>(lParam));
+        return GetScrollRange(hwnd, SB_CTL, reinterpret_cast<int*>(wParam),
+                              reinterpret_cast<int*>(lParam));
     case WM_NCDESTROY: {
         std::lock_guard lock(mutex);
         States().erase({Id(hwnd), SB_CTL});

@@ -5,18 +5,16 @@
 #include "user_internal.h"
 #include "wingdi.h"
 
-#include <map>
-#include <mutex>
+#include <utility>
 
 using namespace tsuser::detail;
 
 namespace {
 
-std::mutex mutex;
-std::map<uint32_t, HANDLE>& Images() {
-    static auto* images = new std::map<uint32_t, HANDLE>; // outlives thread-exit clean-up
-    return *images;
-}
+// The icon or picture of an icon or bitmap static.
+struct StaticImage {
+    HANDLE image = nullptr;
+};
 
 void Paint(HWND hwnd) {
     PAINTSTRUCT ps;
@@ -87,20 +85,13 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case STM_SETICON:
     case STM_SETIMAGE: {
         auto image = reinterpret_cast<HANDLE>(msg == STM_SETICON ? wParam : lParam);
-        HANDLE old = nullptr;
-        {
-            std::lock_guard lock(mutex);
-            old = Images()[Id(hwnd)];
-            Images()[Id(hwnd)] = image;
-        }
+        HANDLE old = StatesOf<StaticImage>().With(
+            hwnd, [&](StaticImage& s) { return std::exchange(s.image, image); });
         InvalidateRect(hwnd, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(old);
     }
-    case STM_GETICON: {
-        std::lock_guard lock(mutex);
-        auto it = Images().find(Id(hwnd));
-        return it == Images().end() ? 0 : reinterpret_cast<LRESULT>(it->second);
-    }
+    case STM_GETICON:
+        return reinterpret_cast<LRESULT>(StatesOf<StaticImage>().Get(hwnd).image);
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_SETTEXT:
@@ -109,11 +100,9 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, TRUE);
         return r;
     }
-    case WM_NCDESTROY: {
-        std::lock_guard lock(mutex);
-        Images().erase(Id(hwnd));
+    case WM_NCDESTROY:
+        StatesOf<StaticImage>().Erase(hwnd);
         return 0;
-    }
     default:
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }

@@ -90,8 +90,7 @@ LRESULT CopyOut(const std::u16string& text, LPARAM buffer, size_t capacity) {
 void NotifyParent(HWND control, WORD code) {
     HWND parent = GetParent(control);
     if (parent != nullptr) {
-        SendMessageW(parent, WM_COMMAND,
-                     MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
+        SendMessageW(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
                      reinterpret_cast<LPARAM>(control));
     }
 }
@@ -103,8 +102,9 @@ void PrepareControlDc(HWND control, HDC dc, UINT ctlColorMessage, bool fill) {
                           : SendMessageW(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc),
                                          reinterpret_cast<LPARAM>(control)));
     if (brush == nullptr) {
-        brush = reinterpret_cast<HBRUSH>(DefWindowProcW(
-            control, ctlColorMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+        brush = reinterpret_cast<HBRUSH>(DefWindowProcW(control, ctlColorMessage,
+                                                        reinterpret_cast<WPARAM>(dc),
+                                                        reinterpret_cast<LPARAM>(control)));
     }
     SetBkMode(dc, TRANSPARENT);
     if (fill) {
