@@ -171,11 +171,18 @@ LPARAM KeyData(UINT virtualKey, bool down, bool wasDown, bool altDown) {
     return static_cast<LPARAM>(data);
 }
 
-bool TakeInput(const MSG& msg) {
+bool TakeInput(MSG& msg) {
     bool key = IsKeyMessage(msg.message);
     bool mouse = msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST;
     if (!key && !mouse) {
         return true;
+    }
+    HWND capture = mouse ? GetCapture() : nullptr;
+    if (capture != nullptr && capture != msg.hwnd && msg.hwnd != nullptr) {
+        POINT at{static_cast<SHORT>(LOWORD(msg.lParam)), static_cast<SHORT>(HIWORD(msg.lParam))};
+        MapWindowPoints(msg.hwnd, capture, &at, 1);
+        msg.hwnd = capture;
+        msg.lParam = MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
     }
     auto& k = Board();
     {

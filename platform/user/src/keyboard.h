@@ -8,9 +8,11 @@
 
 namespace tsuser::detail {
 
-// A message a loop removed from its queue: the key state follows it and the
-// thread's keyboard hooks see it. False when a hook dropped it.
-bool TakeInput(const MSG& msg);
+// A message a loop removed from its queue: the key state follows it, the
+// thread's keyboard hooks see it, and a mouse message goes to the window that
+// has the capture (its position made that window's). False when a hook
+// dropped it.
+bool TakeInput(MSG& msg);
 
 // The key data (lParam) of a key message: repeat count 1, the scan code,
 // the extended-key bit, the context bit (Alt down), the previous state and

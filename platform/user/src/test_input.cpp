@@ -52,6 +52,9 @@ bool Finish(HWND hwnd, std::string* error) {
     uint64_t number = nextMarker++;
     auto file = MarkerFile(::getpid(), number);
     if (!PostMessageW(hwnd, kInputDone, static_cast<WPARAM>(number), ::getpid())) {
+        if (!IsWindow(hwnd)) {
+            return true; // the input closed the window before the marker could follow it
+        }
         if (error != nullptr) {
             *error = "window " + std::to_string(Id(hwnd)) + " takes no input";
         }

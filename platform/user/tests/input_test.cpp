@@ -177,6 +177,26 @@ TEST_F(InputTest, AcceleratorMatchesItsKeyAndExactlyItsModifiers) {
     FreeLibrary(module);
 }
 
+TEST_F(InputTest, MouseMessagesGoToTheCaptureWindowInItsCoordinates) {
+    HWND other = CreateWindowA("InputWindow", "Other", WS_POPUP | WS_VISIBLE, 50, 60, 40, 40,
+                               nullptr, nullptr, nullptr, nullptr);
+    SetCapture(hwnd_);
+    ASSERT_TRUE(tsuser::input::Drag(other, POINT{5, 5}, POINT{25, 5}));
+    ReleaseCapture();
+    ASSERT_FALSE(g_window.empty());
+    POINT origin{0, 0};
+    ClientToScreen(hwnd_, &origin);
+    for (const auto& m : g_window) {
+        EXPECT_EQ(m.hwnd, hwnd_);
+    }
+    // The button went down at 5,5 of the other window: 55,65 on the screen.
+    EXPECT_EQ(g_window[1].message, static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(static_cast<SHORT>(LOWORD(g_window[1].lParam)), 55 - origin.x);
+    EXPECT_EQ(static_cast<SHORT>(HIWORD(g_window[1].lParam)), 65 - origin.y);
+    EXPECT_EQ(g_window.back().message, static_cast<UINT>(WM_LBUTTONUP));
+    DestroyWindow(other);
+}
+
 TEST_F(InputTest, InputToAGoneWindowFailsWithAReason) {
     HWND gone = CreateWindowA("InputWindow", "Gone", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                               nullptr, nullptr);
