@@ -29,8 +29,8 @@ struct Bar {
 
 std::mutex mutex;
 std::map<HWND, Bar>& Bars() {
-    static auto* bars = new std::map<HWND, Bar>; // outlives thread-exit clean-up at process end
-    return *bars;
+    static std::map<HWND, Bar> bars; // goes with the module when it is unloaded
+    return bars;
 }
 
 // Keeps the bar along the bottom of its parent's client area.
