@@ -503,6 +503,21 @@ BOOL WINAPI CopyRect(LPRECT out, const RECT* in);
 #define GW_OWNER 4
 #define GW_CHILD 5
 
+// Class longs of the window's class (registered by this process).
+#define GCL_HBRBACKGROUND (-10)
+#define GCL_HICON (-14)
+#define GCL_STYLE (-26)
+#define GCL_HICONSM (-34)
+#define GCLP_HBRBACKGROUND GCL_HBRBACKGROUND
+#define GCLP_HICON GCL_HICON
+#define GCLP_HICONSM GCL_HICONSM
+ULONG_PTR WINAPI GetClassLongPtrA(HWND hwnd, int index);
+ULONG_PTR WINAPI GetClassLongPtrW(HWND hwnd, int index);
+ULONG_PTR WINAPI SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value);
+ULONG_PTR WINAPI SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value);
+// The last visible, enabled popup the window owns, else the window.
+HWND WINAPI GetLastActivePopup(HWND owner);
+
 // Focus, activation and capture of the calling process.
 HWND WINAPI SetFocus(HWND hwnd);
 HWND WINAPI GetFocus();

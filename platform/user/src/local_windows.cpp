@@ -73,6 +73,18 @@ std::optional<WindowClass> FindClass(const std::string& name) {
     return std::nullopt;
 }
 
+bool UpdateClass(const std::string& name, const std::function<void(WindowClass&)>& fn) {
+    auto& r = Reg();
+    std::lock_guard lock(r.mutex);
+    for (auto& c : r.classes) {
+        if (EqualNoCase(c.name, name)) {
+            fn(c);
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<WindowClass> FindClassByAtom(ATOM atom) {
     auto& r = Reg();
     std::lock_guard lock(r.mutex);

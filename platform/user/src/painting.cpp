@@ -193,12 +193,18 @@ bool HandleInternal(uint32_t id, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
 
 LRESULT DefaultErase(HWND hwnd, HDC hdc) {
     auto local = GetLocal(Id(hwnd));
-    if (!local || local->background == nullptr) {
+    auto record = FindWindowRecord(Id(hwnd));
+    if (!local || !record) {
+        return 0;
+    }
+    auto cls = FindClass(record->ClassName()); // SetClassLongPtr may have changed the brush
+    HBRUSH brush = cls ? cls->background : local->background;
+    if (brush == nullptr) {
         return 0;
     }
     RECT rc;
     GetClientRect(hwnd, &rc);
-    FillRect(hdc, &rc, BrushOf(local->background));
+    FillRect(hdc, &rc, BrushOf(brush));
     return 1;
 }
 

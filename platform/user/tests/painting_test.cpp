@@ -201,6 +201,28 @@ TEST_F(PaintingTest, ScreenshotHasTheFrameSizeAndTheClientWhereGetClientRectSays
     DestroyWindow(frame);
 }
 
+TEST_F(PaintingTest, ClassBrushAndIconChangeForTheWholeClass) {
+    HWND h = CreateWindowA("PaintOther", "Frame", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr,
+                           nullptr, nullptr, nullptr);
+    auto icon = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x1234));
+    EXPECT_EQ(SetClassLongPtrA(h, GCL_HICON, reinterpret_cast<LONG_PTR>(icon)), 0u);
+    EXPECT_EQ(GetClassLongPtrA(h, GCL_HICON), reinterpret_cast<ULONG_PTR>(icon));
+    auto old = SetClassLongPtrA(h, GCL_HBRBACKGROUND, COLOR_INFOBK + 1);
+    auto picture = testsupport::ShootWindow(h, root_ / "brush.png");
+    SetClassLongPtrA(h, GCL_HBRBACKGROUND, static_cast<LONG_PTR>(old));
+    SetClassLongPtrA(h, GCL_HICON, 0);
+    ASSERT_TRUE(picture.ok()) << picture.error;
+    EXPECT_EQ(picture.At(10, 10), GetSysColor(COLOR_INFOBK));
+
+    HWND popup = CreateWindowA("PaintOther", "Popup", WS_POPUP | WS_VISIBLE, 0, 0, 5, 5, h, nullptr,
+                               nullptr, nullptr);
+    EXPECT_EQ(GetLastActivePopup(h), popup);
+    EnableWindow(popup, FALSE);
+    EXPECT_EQ(GetLastActivePopup(h), h);
+    DestroyWindow(popup);
+    DestroyWindow(h);
+}
+
 TEST_F(PaintingTest, ScreenshotOfAGoneWindowFailsWithAReason) {
     HWND h = CreateWindowA("PaintFrame", "Frame", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
                            nullptr, nullptr, nullptr);
