@@ -518,6 +518,11 @@ ULONG_PTR WINAPI SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value);
 // The last visible, enabled popup the window owns, else the window.
 HWND WINAPI GetLastActivePopup(HWND owner);
 
+// The menu bar of a top-level window: its height comes off the client area.
+BOOL WINAPI SetMenu(HWND hwnd, HMENU menu);
+HMENU WINAPI GetMenu(HWND hwnd);
+BOOL WINAPI DrawMenuBar(HWND hwnd);
+
 // Focus, activation and capture of the calling process.
 HWND WINAPI SetFocus(HWND hwnd);
 HWND WINAPI GetFocus();

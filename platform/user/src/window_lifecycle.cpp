@@ -1,6 +1,7 @@
 // Creating and destroying windows, and the default window procedure.
 #include "liveness.h"
 #include "controls/controls.h"
+#include "menu_bar.h"
 #include "painting.h"
 #include "local_windows.h"
 #include "thread_queue.h"
@@ -64,6 +65,7 @@ void Discard(uint32_t id) {
     RemoveWindowRecord(id);
     EraseLocal(id);
     ForgetSurface(id);
+    ForgetMenu(id);
     ThreadQueue::Current().ForgetWindow(id);
 }
 

@@ -4,6 +4,7 @@
 // area. Another process's window is asked for its picture with a message.
 #include "frame_metrics.h"
 #include "local_windows.h"
+#include "menu_bar.h"
 #include "painting.h"
 #include "ts_gdi.h"
 #include "ts_user.h"
@@ -92,8 +93,20 @@ void DrawFrame(HDC dc, const WindowRecord& r, const FrameInsets& f, bool active)
         SelectObject(dc, old);
     }
     if (f.menu > 0) {
-        Fill(dc, f.border, f.border + f.caption, cx - f.border, f.border + f.caption + f.menu,
-             COLOR_MENU);
+        int top = f.border + f.caption;
+        Fill(dc, f.border, top, cx - f.border, top + f.menu, COLOR_MENU);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+        int x = f.border + 6;
+        for (const auto& item : MenuBarItems(r.id)) {
+            RECT text{x, top, cx - f.border, top + f.menu};
+            RECT measured = text;
+            DrawTextW(dc, reinterpret_cast<LPCWSTR>(item.c_str()), -1, &measured,
+                      DT_SINGLELINE | DT_CALCRECT);
+            DrawTextW(dc, reinterpret_cast<LPCWSTR>(item.c_str()), -1, &text,
+                      DT_SINGLELINE | DT_VCENTER);
+            x = measured.right + 12;
+        }
     }
 }
 

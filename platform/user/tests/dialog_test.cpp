@@ -3,6 +3,7 @@
 #include "compiler.h"
 #include "temp_root.h"
 #include "ts_user.h"
+#include "window_picture.h"
 #include "winkernel.h"
 #include "winres.h"
 
@@ -24,6 +25,10 @@ constexpr const char* kTemplates =
     "  CONTROL \"Two\", 13, \"BUTTON\", BS_AUTORADIOBUTTON, 80, 20, 60, 10\n"
     "  CONTROL \"OK\", IDOK, \"BUTTON\", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 20, 60, 50, 14\n"
     "  CONTROL \"Cancel\", IDCANCEL, \"BUTTON\", WS_TABSTOP, 90, 60, 50, 14\n"
+    "}\n"
+    "MENU 200 {\n"
+    "  POPUP \"&File\" { MENUITEM \"E&xit\", 57665 }\n"
+    "  POPUP \"&Help\" { MENUITEM \"&About\", 57664 }\n"
     "}\n"
     "DIALOG 101 0, 0, 100, 40 {\n"
     "  CAPTION \"Odd\"\n"
@@ -210,6 +215,35 @@ TEST_F(DialogTest, ItemCallsReadAndWriteTheControls) {
     SendDlgItemMessageA(dialog, 11, BM_CLICK, 0, 0);
     EXPECT_EQ(IsDlgButtonChecked(dialog, 11), 1u);
     DestroyWindow(dialog);
+}
+
+TEST_F(DialogTest, MenuBarTakesItsHeightFromTheClientAreaAndShowsItsItems) {
+    HWND frame = CreateDialogParamA(module_, MAKEINTRESOURCEA(100), nullptr, KeysProc, 0);
+    ASSERT_NE(frame, nullptr);
+    ShowWindow(frame, SW_SHOW);
+    RECT before;
+    GetClientRect(frame, &before);
+    HMENU menu = LoadMenuA(module_, MAKEINTRESOURCEA(200));
+    ASSERT_TRUE(SetMenu(frame, menu));
+    EXPECT_EQ(GetMenu(frame), menu);
+    RECT after;
+    GetClientRect(frame, &after);
+    EXPECT_EQ(before.bottom - after.bottom, GetSystemMetrics(SM_CYMENU));
+    auto picture = testsupport::ShootWindow(frame, root_ / "menu.png");
+    ASSERT_TRUE(picture.ok()) << picture.error;
+    POINT origin{0, 0};
+    ClientToScreen(frame, &origin);
+    RECT window;
+    GetWindowRect(frame, &window);
+    int dark = 0;
+    for (int y = origin.y - window.top - GetSystemMetrics(SM_CYMENU); y < origin.y - window.top;
+         ++y) {
+        for (int x = 0; x < 60; ++x) {
+            dark += (picture.At(x, y) & 0xFF) < 96;
+        }
+    }
+    EXPECT_GT(dark, 20) << "the File and Help texts";
+    DestroyWindow(frame);
 }
 
 TEST_F(DialogTest, EditKeepsToItsLimitAndTellsEachChange) {
