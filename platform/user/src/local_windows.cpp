@@ -1,6 +1,7 @@
 #include "local_windows.h"
 
 #include "liveness.h"
+#include "painting.h"
 
 #include <map>
 #include <mutex>
@@ -72,6 +73,18 @@ std::optional<WindowClass> FindClass(const std::string& name) {
     return std::nullopt;
 }
 
+bool UpdateClass(const std::string& name, const std::function<void(WindowClass&)>& fn) {
+    auto& r = Reg();
+    std::lock_guard lock(r.mutex);
+    for (auto& c : r.classes) {
+        if (EqualNoCase(c.name, name)) {
+            fn(c);
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<WindowClass> FindClassByAtom(ATOM atom) {
     auto& r = Reg();
     std::lock_guard lock(r.mutex);
@@ -132,6 +145,13 @@ LRESULT CallLocalProc(uint32_t id, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto local = GetLocal(id);
     if (!local || local->tid != CurrentThreadId() || local->proc == nullptr) {
         return 0;
+    }
+    LRESULT internal = 0;
+    if (HandleInternal(id, msg, wParam, lParam, &internal)) {
+        return internal;
+    }
+    if (msg == WM_SHOWWINDOW) {
+        VisibilityChanged(id, wParam != 0);
     }
     return local->proc(reinterpret_cast<HWND>(static_cast<uintptr_t>(id)), msg, wParam, lParam);
 }

@@ -20,6 +20,9 @@ struct WindowClass {
     int wndExtra = 0;
     HINSTANCE instance = nullptr;
     bool unicode = false;
+    HBRUSH background = nullptr;
+    HICON icon = nullptr;
+    HICON smallIcon = nullptr;
 };
 
 struct LocalWindow {
@@ -31,6 +34,7 @@ struct LocalWindow {
     LONG_PTR userData = 0;
     LONG_PTR controlId = 0;
     HINSTANCE instance = nullptr;
+    HBRUSH background = nullptr; // the class brush
     std::vector<uint8_t> extra;
 };
 
@@ -39,6 +43,8 @@ ATOM AddClass(WindowClass cls); // 0 when the name is taken or empty
 bool RemoveClass(const std::string& name);
 std::optional<WindowClass> FindClass(const std::string& name);
 std::optional<WindowClass> FindClassByAtom(ATOM atom);
+// Changes a registered class; false when there is none of that name.
+bool UpdateClass(const std::string& name, const std::function<void(WindowClass&)>& fn);
 
 void PutLocal(LocalWindow window);
 void EraseLocal(uint32_t id);

@@ -1,12 +1,15 @@
 // A fresh root for each test, removed afterwards.
 #pragma once
 
+#include "compiler.h"
 #include "ts_root.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -22,7 +25,20 @@ class TempRootTest : public ::testing::Test {
     }
     void TearDown() override {
         std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        if (std::getenv("TS_KEEP_ROOT") == nullptr) {
+            std::filesystem::remove_all(root_, ec);
+        }
+    }
+    // Compiles a resource source into C:\<fileName> of the root.
+    void WriteModule(const std::string& source, const std::string& fileName) {
+        tsrc::Compiler compiler;
+        ASSERT_TRUE(compiler.AddText(source, fileName + ".rsc", root_))
+            << compiler.Errors()[0].ToString();
+        auto bytes = compiler.Finish();
+        std::filesystem::create_directories(root_ / "C");
+        std::ofstream(root_ / "C" / fileName, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
     std::filesystem::path root_;
 };
