@@ -18,6 +18,7 @@
 #include "winuser.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,6 +48,12 @@ std::vector<WindowInfo> Windows();
 
 // Where the window table and the message endpoints of the current root live.
 std::string DesktopDir();
+
+// Writes a window of any process as a 32-bit PNG after its pending paint:
+// frame, caption and menu bar, the client area and the visible children. A
+// window of another thread is asked by message, so that thread's loop must
+// run. False with a reason when the window is gone or gives no picture.
+bool SaveWindowPng(HWND hwnd, const std::filesystem::path& path, std::string* error = nullptr);
 
 // ---- message-box responder ----
 

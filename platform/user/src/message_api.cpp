@@ -1,6 +1,7 @@
 // Posting, sending, reading and dispatching messages, and timers.
 #include "liveness.h"
 #include "local_windows.h"
+#include "painting.h"
 #include "thread_queue.h"
 #include "ts_clock.h"
 #include "user_internal.h"
@@ -119,7 +120,11 @@ LRESULT Dispatch(const MSG* msg) {
     if (msg->hwnd == nullptr) {
         return 0;
     }
-    return CallLocalProc(Id(msg->hwnd), msg->message, msg->wParam, msg->lParam);
+    LRESULT result = CallLocalProc(Id(msg->hwnd), msg->message, msg->wParam, msg->lParam);
+    if (msg->message == WM_PAINT) {
+        ValidateAfterPaint(Id(msg->hwnd));
+    }
+    return result;
 }
 
 } // namespace

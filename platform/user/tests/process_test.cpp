@@ -2,6 +2,7 @@
 #include "peer_protocol.h"
 #include "temp_root.h"
 #include "ts_user.h"
+#include "window_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,25 @@ TEST_F(ProcessTest, ShowAndForegroundOfAnotherProcessWindowAreSeenThere) {
     ASSERT_TRUE(PostMessageA(peer, kReport, 0, reinterpret_cast<LPARAM>(host_)));
     ASSERT_TRUE(PumpUntil([] { return g_result.has_value(); }));
     EXPECT_EQ(*g_result & (kSeesIconic | kSeesForeground), kSeesForeground);
+}
+
+TEST_F(ProcessTest, ScreenshotOfAnotherProcessWindowAfterItsPaintAndNoneOnceItIsGone) {
+    pid_t pid = 0;
+    HWND peer = StartPeer("Peer Seven", &pid);
+    ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(MoveWindow(peer, 10, 10, 240, 130, TRUE));
+    ShowWindow(peer, SW_SHOW);
+    auto picture = testsupport::ShootWindow(peer, root_ / "peer.png");
+    ASSERT_TRUE(picture.ok()) << picture.error;
+    EXPECT_EQ(picture.width, 240u);
+    EXPECT_EQ(picture.height, 130u);
+    EXPECT_EQ(picture.At(120, 70), GetSysColor(COLOR_HIGHLIGHT));
+
+    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(Reap(pid).has_value());
+    std::string error;
+    EXPECT_FALSE(tsuser::SaveWindowPng(peer, root_ / "gone.png", &error));
+    EXPECT_NE(error.find("no window"), std::string::npos) << error;
 }
 
 TEST_F(ProcessTest, ScriptFileIsSharedBetweenProcesses) {

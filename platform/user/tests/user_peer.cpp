@@ -57,6 +57,7 @@ int Serve(const char* caption) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = PeerProc;
     wc.lpszClassName = kPeerClass;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_HIGHLIGHT + 1);
     if (RegisterClassA(&wc) == 0 ||
         CreateWindowA(kPeerClass, caption, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
                       nullptr, nullptr) == nullptr) {
