@@ -444,6 +444,14 @@ struct DOCINFOW {
     DWORD fwType;
 };
 
+struct DOCINFOA {
+    int cbSize;
+    LPCSTR lpszDocName;
+    LPCSTR lpszOutput;
+    LPCSTR lpszDatatype;
+    DWORD fwType;
+};
+
 // StartDoc's failures.
 #define SP_ERROR (-1)
 #define SP_APPABORT (-2)
@@ -458,6 +466,8 @@ struct DOCINFOW {
 // or refuses the device. Its drawing goes to the driver's hooked entry
 // points; a call no entry point draws fails and draws nothing.
 HDC WINAPI CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const DEVMODEW* devmode);
+// The narrow forms: names in UTF-8, a narrow DEVMODE (ASCII names).
+HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* devmode);
 // To the driver's DrvEscape; 0 for a DC that is not a printer's.
 int WINAPI Escape(HDC hdc, int escape, int inSize, LPCSTR in, LPVOID out);
 int WINAPI ExtEscape(HDC hdc, int escape, int inSize, LPCSTR in, int outSize, LPSTR out);
@@ -465,6 +475,7 @@ int WINAPI ExtEscape(HDC hdc, int escape, int inSize, LPCSTR in, int outSize, LP
 // Answers the job's number, or SP_OUTOFDISK when the spool directory cannot
 // take a job, SP_OUTOFMEMORY when the driver ran out of memory, SP_ERROR else.
 int WINAPI StartDocW(HDC hdc, const DOCINFOW* info);
+int WINAPI StartDocA(HDC hdc, const DOCINFOA* info);
 int WINAPI StartPage(HDC hdc);
 int WINAPI EndPage(HDC hdc);
 // Ends the job; the queue's UI DLL is asked whether it may print
@@ -477,4 +488,7 @@ int WINAPI AbortDoc(HDC hdc);
 #define GetObject GetObjectA
 #define CreateFontIndirect CreateFontIndirectA
 #define CreateFont CreateFontA
+#define CreateDC CreateDCA
+#define StartDoc StartDocA
+#define DOCINFO DOCINFOA
 #endif

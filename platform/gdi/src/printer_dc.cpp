@@ -175,6 +175,41 @@ HDC WINAPI CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR /*output*/, const D
     return tsgdi::As<HDC>(AddObject(dc));
 }
 
+namespace {
+
+std::optional<std::u16string> Utf8(LPCSTR text) {
+    if (text == nullptr)
+        return std::nullopt;
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    if (n <= 0)
+        return std::nullopt;
+    std::u16string wide(static_cast<size_t>(n), u'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), n);
+    wide.resize(static_cast<size_t>(n - 1));
+    return wide;
+}
+
+} // namespace
+
+HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR /*output*/, const DEVMODEA* devmode) {
+    const auto wideDriver = Utf8(driver), wideDevice = Utf8(device);
+    std::optional<std::vector<BYTE>> wideDevmode;
+    if (devmode != nullptr && !(wideDevmode = tsspooler::WidenDevmode(devmode))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return CreateDCW(wideDriver ? wideDriver->c_str() : nullptr,
+                     wideDevice ? wideDevice->c_str() : nullptr, nullptr,
+                     wideDevmode ? reinterpret_cast<const DEVMODEW*>(wideDevmode->data())
+                                 : nullptr);
+}
+
+int WINAPI StartDocA(HDC hdc, const DOCINFOA* info) {
+    const auto name = Utf8(info != nullptr ? info->lpszDocName : nullptr);
+    DOCINFOW wide{sizeof wide, name ? name->c_str() : nullptr, nullptr, nullptr, 0};
+    return StartDocW(hdc, info != nullptr ? &wide : nullptr);
+}
+
 int WINAPI Escape(HDC hdc, int escape, int inSize, LPCSTR in, LPVOID out) {
     return ExtEscape(hdc, escape, inSize, in, 0, static_cast<LPSTR>(out));
 }

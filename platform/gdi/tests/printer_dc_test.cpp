@@ -127,6 +127,23 @@ TEST_F(PrinterDcTest, LandscapeDeviceAnswersCapsAndEscapes) {
     EXPECT_EQ(Calls().back(), "DisablePDEV");
 }
 
+TEST_F(PrinterDcTest, NarrowFormsTakeANarrowDevmodeAndDocumentName) {
+    DEVMODEA dm{};
+    dm.dmSize = sizeof dm;
+    dm.dmFields = DM_ORIENTATION;
+    dm.dmOrientation = DMORIENT_LANDSCAPE;
+    HDC dc = CreateDCA("winspool", "Spy Printer", nullptr, &dm);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(log->orientation, DMORIENT_LANDSCAPE);
+    DOCINFOA doc{sizeof doc, "Narrow name", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &doc), 0);
+    EXPECT_EQ(std::u16string(log->docName), u"Narrow name");
+    AbortDoc(dc);
+    DeleteDC(dc);
+    dm.dmSize = 20; // does not reach its own fields
+    EXPECT_EQ(CreateDCA("WINSPOOL", "Spy Printer", nullptr, &dm), nullptr);
+}
+
 TEST_F(PrinterDcTest, WithoutADevmodeTheQueuesDefaultIsUsed) {
     HDC dc = Open();
     ASSERT_NE(dc, nullptr);

@@ -29,6 +29,13 @@ struct PRINTER_DEFAULTSW {
 };
 typedef PRINTER_DEFAULTSW* LPPRINTER_DEFAULTSW;
 
+struct PRINTER_DEFAULTSA {
+    LPSTR pDatatype;
+    DEVMODEA* pDevMode;
+    DWORD DesiredAccess;
+};
+typedef PRINTER_DEFAULTSA* LPPRINTER_DEFAULTSA;
+
 struct PRINTER_INFO_2W {
     LPWSTR pServerName;
     LPWSTR pPrinterName;
@@ -162,8 +169,9 @@ struct DEVQUERYPRINT_INFO {
 // handle may use the printer; pDevMode and pDatatype of the defaults are kept
 // with the handle.
 BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault);
-// The name in UTF-8; the defaults' DEVMODE and data type are not taken.
-BOOL WINAPI OpenPrinterA(LPSTR pPrinterName, LPHANDLE phPrinter, LPVOID pDefault);
+// The narrow forms take names and texts in UTF-8 and DEVMODEs with ASCII
+// names (other characters become '?').
+BOOL WINAPI OpenPrinterA(LPSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSA pDefault);
 BOOL WINAPI ClosePrinter(HANDLE hPrinter);
 // Level 2.
 BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf,
@@ -210,6 +218,9 @@ BOOL WINAPI DeleteFormW(HANDLE hPrinter, LPWSTR pFormName);
 // size is refused (-1, ERROR_INVALID_DATA) and nothing is written.
 LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,
                                 DEVMODEW* pDevModeOutput, DEVMODEW* pDevModeInput, DWORD fMode);
+// The narrow form: sizes and DEVMODEs in the narrow layout, 64 bytes shorter.
+LONG WINAPI DocumentPropertiesA(HWND hWnd, HANDLE hPrinter, LPSTR pDeviceName,
+                                DEVMODEA* pDevModeOutput, DEVMODEA* pDevModeInput, DWORD fMode);
 // A UI DLL exports a PrinterProperties of its own under the same C name; the
 // spooler reaches it through GetProcAddress on the UI DLL's handle.
 extern "C" BOOL WINAPI PrinterProperties(HWND hWnd, HANDLE hPrinter);

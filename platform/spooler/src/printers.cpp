@@ -3,6 +3,7 @@
 #include "printer_handles.h"
 #include "printer_store.h"
 #include "record_buffer.h"
+#include "ts_printers.h"
 
 #include <algorithm>
 
@@ -56,17 +57,29 @@ BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFA
     return *phPrinter != nullptr;
 }
 
-BOOL WINAPI OpenPrinterA(LPSTR pPrinterName, LPHANDLE phPrinter, LPVOID /*pDefault*/) {
-    if (pPrinterName == nullptr)
-        return OpenPrinterW(nullptr, phPrinter, nullptr);
+BOOL WINAPI OpenPrinterA(LPSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSA pDefault) {
     WCHAR wide[256];
-    if (MultiByteToWideChar(CP_UTF8, 0, pPrinterName, -1, wide, 256) == 0) {
+    if (pPrinterName == nullptr ||
+        MultiByteToWideChar(CP_UTF8, 0, pPrinterName, -1, wide, 256) == 0) {
         if (phPrinter != nullptr)
             *phPrinter = nullptr;
         SetLastError(ERROR_INVALID_PRINTER_NAME);
         return FALSE;
     }
-    return OpenPrinterW(wide, phPrinter, nullptr);
+    if (pDefault == nullptr)
+        return OpenPrinterW(wide, phPrinter, nullptr);
+    std::optional<std::vector<BYTE>> devmode;
+    if (pDefault->pDevMode != nullptr && !(devmode = WidenDevmode(pDefault->pDevMode))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    WCHAR datatype[64] = {};
+    if (pDefault->pDatatype != nullptr)
+        MultiByteToWideChar(CP_UTF8, 0, pDefault->pDatatype, -1, datatype, 64);
+    PRINTER_DEFAULTSW defaults{pDefault->pDatatype ? datatype : nullptr,
+                               devmode ? reinterpret_cast<DEVMODEW*>(devmode->data()) : nullptr,
+                               pDefault->DesiredAccess};
+    return OpenPrinterW(wide, phPrinter, &defaults);
 }
 
 BOOL WINAPI ClosePrinter(HANDLE hPrinter) {

@@ -96,6 +96,40 @@ LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,
     return result;
 }
 
+LONG WINAPI DocumentPropertiesA(HWND hWnd, HANDLE hPrinter, LPSTR pDeviceName,
+                                DEVMODEA* pDevModeOutput, DEVMODEA* pDevModeInput, DWORD fMode) {
+    WCHAR device[CCHDEVICENAME * 2] = {};
+    if (pDeviceName != nullptr)
+        MultiByteToWideChar(CP_UTF8, 0, pDeviceName, -1, device, CCHDEVICENAME * 2);
+    LPWSTR name = pDeviceName != nullptr ? device : nullptr;
+    const LONG wideSize = DocumentPropertiesW(hWnd, hPrinter, name, nullptr, nullptr, 0);
+    if (wideSize <= 0)
+        return wideSize < 0 ? wideSize : -1;
+    // The narrow DEVMODE is the wide one without 64 bytes of its names.
+    if (fMode == 0)
+        return wideSize - 2 * CCHDEVICENAME;
+    std::optional<std::vector<BYTE>> input;
+    if ((fMode & DM_IN_BUFFER) && pDevModeInput != nullptr &&
+        !(input = tsspooler::WidenDevmode(pDevModeInput))) {
+        SetLastError(ERROR_INVALID_DATA);
+        return -1;
+    }
+    std::vector<BYTE> output(static_cast<size_t>(wideSize), 0);
+    const bool wantOut = (fMode & DM_OUT_BUFFER) && pDevModeOutput != nullptr;
+    const LONG result = DocumentPropertiesW(
+        hWnd, hPrinter, name, wantOut ? reinterpret_cast<DEVMODEW*>(output.data()) : nullptr,
+        input ? reinterpret_cast<DEVMODEW*>(input->data()) : nullptr, fMode);
+    if (result != 1 || !wantOut)
+        return result;
+    auto narrow = tsspooler::NarrowDevmode(reinterpret_cast<const DEVMODEW*>(output.data()));
+    if (!narrow) {
+        SetLastError(ERROR_INVALID_DATA);
+        return -1;
+    }
+    std::memcpy(pDevModeOutput, narrow->data(), narrow->size());
+    return result;
+}
+
 BOOL WINAPI PrinterProperties(HWND hWnd, HANDLE hPrinter) {
     UiModule ui(hPrinter);
     auto call = ui.Export<PFN_PrinterProperties>("PrinterProperties");

@@ -36,6 +36,40 @@ TEST_F(SpoolerTest, DocumentPropertiesSizesThenCopiesTheUiDllsDevmode) {
     ClosePrinter(h);
 }
 
+TEST_F(SpoolerTest, NarrowDocumentPropertiesConvertsBothWays) {
+    char name[] = "Corvantis RL-Q4800";
+    PRINTER_DEFAULTSA defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterA(name, &h, &defaults));
+    ASSERT_EQ(DocumentPropertiesA(nullptr, h, name, nullptr, nullptr, 0), 228 - 64);
+    DEVMODEA in{};
+    std::strcpy(in.dmDeviceName, name);
+    in.dmSize = sizeof in;
+    in.dmFields = DM_ORIENTATION;
+    in.dmOrientation = DMORIENT_LANDSCAPE;
+    std::strcpy(in.dmFormName, "A4");
+    std::vector<BYTE> out(164 + 8, 0xEE);
+    ASSERT_EQ(DocumentPropertiesA(nullptr, h, name, reinterpret_cast<DEVMODEA*>(out.data()), &in,
+                                  DM_IN_BUFFER | DM_OUT_BUFFER),
+              1);
+    EXPECT_EQ(std::u16string(ui->device), spooltest::kQueue);
+    EXPECT_EQ(ui->devmode.dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(std::u16string(ui->devmode.dmFormName), u"A4");
+    EXPECT_EQ(ui->devmode.dmSize, sizeof(DEVMODEW));
+    const auto* dm = reinterpret_cast<const DEVMODEA*>(out.data());
+    EXPECT_EQ(dm->dmSize, sizeof(DEVMODEA));
+    EXPECT_STREQ(dm->dmDeviceName, name);
+    EXPECT_EQ(dm->dmOrientation, DMORIENT_LANDSCAPE);
+    EXPECT_EQ(out[163], 0x5A); // the private part follows the narrow public part
+    EXPECT_EQ(out[164], 0xEE);
+    // The narrow handle's rights are those asked for.
+    std::u16string value = u"Permission";
+    DWORD one = 1;
+    EXPECT_EQ(SetPrinterDataW(h, value.data(), REG_DWORD, reinterpret_cast<BYTE*>(&one), 4),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ClosePrinter(h);
+}
+
 TEST_F(SpoolerTest, DevmodeLargerThanTheUiDllAnnouncedIsRefused) {
     HANDLE h = Open(PRINTER_ALL_ACCESS);
     ui->extraWritten = 100; // announces 228 bytes, describes 320
