@@ -1,4 +1,5 @@
 // Posting, sending, reading and dispatching messages, and timers.
+#include "keyboard.h"
 #include "liveness.h"
 #include "local_windows.h"
 #include "painting.h"
@@ -85,10 +86,15 @@ BOOL Peek(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) 
     if (msg == nullptr) {
         return FALSE;
     }
-    return ThreadQueue::Current().Peek(msg, hwnd, filterMin, filterMax,
-                                       (removeMsg & PM_REMOVE) != 0, false)
-               ? TRUE
-               : FALSE;
+    bool remove = (removeMsg & PM_REMOVE) != 0;
+    for (;;) {
+        if (!ThreadQueue::Current().Peek(msg, hwnd, filterMin, filterMax, remove, false)) {
+            return FALSE;
+        }
+        if (!remove || TakeInput(*msg)) {
+            return TRUE;
+        }
+    }
 }
 
 BOOL Get(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
@@ -101,7 +107,9 @@ BOOL Get(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
             return -1; // it would wait for ever
         }
     }
-    ThreadQueue::Current().Peek(msg, hwnd, filterMin, filterMax, true, true);
+    do {
+        ThreadQueue::Current().Peek(msg, hwnd, filterMin, filterMax, true, true);
+    } while (!TakeInput(*msg));
     return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
@@ -168,10 +176,6 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 }
 BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     return Get(msg, hwnd, filterMin, filterMax);
-}
-
-BOOL WINAPI TranslateMessage(const MSG*) {
-    return FALSE; // no keyboard, so no character messages to make
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {

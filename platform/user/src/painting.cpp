@@ -178,6 +178,11 @@ bool HandleInternal(uint32_t id, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
         *result = 0;
         return true;
     }
+    if (msg == kInputDone) {
+        MarkInputDone(wParam, lParam);
+        *result = 0;
+        return true;
+    }
     if (msg == kShotRequest) {
         std::string error;
         *result = WriteShot(id, ShotFile(id, static_cast<int32_t>(lParam), wParam), &error) ? 1 : 0;

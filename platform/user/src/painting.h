@@ -33,6 +33,9 @@ HDC ClientSurface(uint32_t id);
 // Messages of the stand-in itself, handled before the window procedure.
 inline constexpr UINT kInvalidateRequest = 0x0391; // wParam: erase
 inline constexpr UINT kShotRequest = 0x0392;       // wParam: request number
+inline constexpr UINT kInputDone = 0x0393;         // wParam: marker number, lParam: its pid
+// The receiver took the input up to a marker of test input.
+void MarkInputDone(WPARAM number, LPARAM requester);
 // WM_ERASEBKGND of DefWindowProc: the class brush over the client area.
 LRESULT DefaultErase(HWND hwnd, HDC hdc);
 

@@ -93,6 +93,7 @@ void PaintPending(uint32_t id, int depth) {
     if (depth > 64) {
         return;
     }
+    ClientSurface(id); // a window shown by another process gets its surface, wholly invalid
     UpdateWindow(Hwnd(id));
     for (const auto& r : AllWindowRecords()) {
         if (r.parent == id && (r.style & WS_CHILD) && OwnedByThisThread(r)) {

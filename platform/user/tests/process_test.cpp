@@ -1,6 +1,7 @@
 // Conversations with real processes: the peer program runs against the same root.
 #include "peer_protocol.h"
 #include "temp_root.h"
+#include "compiler.h"
 #include "ts_user.h"
 #include "window_picture.h"
 
@@ -219,6 +220,48 @@ TEST_F(ProcessTest, ScreenshotOfAnotherProcessWindowAfterItsPaintAndNoneOnceItIs
     std::string error;
     EXPECT_FALSE(tsuser::SaveWindowPng(peer, root_ / "gone.png", &error));
     EXPECT_NE(error.find("no window"), std::string::npos) << error;
+}
+
+TEST_F(ProcessTest, KeysFromAnotherProcessReachItsHookAndAccelerators) {
+    tsrc::Compiler compiler;
+    ASSERT_TRUE(compiler.AddText("ACCELERATORS \"KEYS\" {\n"
+                                 "    \"p\", 40003, VIRTKEY, CONTROL\n"
+                                 "    VK_F5, 40005, VIRTKEY\n"
+                                 "}\n",
+                                 "keys.rsc", root_));
+    auto bytes = compiler.Finish();
+    std::filesystem::create_directories(root_ / "C");
+    std::ofstream(root_ / "C" / "KEYS.DLL", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    auto log = root_ / "keys.log";
+    Spawn({"keys", "Peer Keys", "C:\\KEYS.DLL", log.string()});
+    HWND peer = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (peer = FindWindowA(nullptr, "Peer Keys")) != nullptr; }));
+
+    std::string error;
+    ASSERT_TRUE(tsuser::input::PressKeys(peer, {VK_CONTROL, VK_SHIFT, VK_F1}, &error)) << error;
+    ASSERT_TRUE(tsuser::input::PressKeys(peer, {VK_CONTROL, 'P'}, &error)) << error;
+    ASSERT_TRUE(tsuser::input::PressKeys(peer, {VK_F5}, &error)) << error;
+    ASSERT_TRUE(tsuser::input::TypeText(peer, "ok", &error)) << error;
+    ASSERT_TRUE(tsuser::input::MenuCommand(peer, 40100, &error)) << error;
+    ASSERT_TRUE(tsuser::input::DoubleClick(peer, POINT{7, 9}, &error)) << error;
+
+    std::ifstream in(log);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // F1 goes down as a first press while Ctrl and Shift are held (their pressed-since
+    // bits went to the hook's questions at their own presses).
+    EXPECT_NE(all.find("hook vk=70 data=003B0001 ctrl=8000 shift=8000"), std::string::npos)
+        << all;
+    for (const char* line : {"command 40003 from 1\n", "command 40005 from 1\n", "char o\n",
+                             "char k\n"}) {
+        EXPECT_NE(all.find(line), std::string::npos) << line << all;
+    }
+    EXPECT_NE(all.find("command 40100 from 0\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("up 7,9\ndouble 7,9\nup 7,9\n"), std::string::npos) << all;
+    // The character of Ctrl+P was taken by the accelerator.
+    EXPECT_EQ(all.find("char \x10"), std::string::npos) << all;
+    PostMessageA(peer, WM_CLOSE, 0, 0);
 }
 
 TEST_F(ProcessTest, ScriptFileIsSharedBetweenProcesses) {
