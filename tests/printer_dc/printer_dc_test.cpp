@@ -39,9 +39,8 @@ class InstalledPrinterDc : public ::testing::Test {
                   0);
         tsroot::SetRootDir(root_);
         // The job is stored; the printer library's part is not this test's.
-        tsspooler::SetSpoolAJobCall([](WORD number, WORD) -> std::optional<DWORD> {
-            return number;
-        });
+        tsspooler::SetSpoolAJobCall(
+            [](WORD number, WORD) -> std::optional<DWORD> { return number; });
     }
     void TearDown() override {
         tsspooler::SetSpoolAJobCall(nullptr);
@@ -144,9 +143,9 @@ TEST_F(InstalledPrinterDc, TsdrawDrawsItsPageIntoAPngOfThePrintersPageSize) {
     ASSERT_EQ(h, static_cast<uint32_t>(height));
     auto black = [&](int x, int y) { return gray[size_t(y) * w + size_t(x)] < 128; };
     const int m = width / 20;
-    EXPECT_TRUE(black(width / 2, m));          // the frame's top line
-    EXPECT_FALSE(black(width / 2, m + 1));     // one pixel wide
-    EXPECT_TRUE(black(3 * m, 3 * m));          // the solid box
+    EXPECT_TRUE(black(width / 2, m));                   // the frame's top line
+    EXPECT_FALSE(black(width / 2, m + 1));              // one pixel wide
+    EXPECT_TRUE(black(3 * m, 3 * m));                   // the solid box
     EXPECT_TRUE(black(width / 2 - 16 + 2, height / 2)); // the arrow's shaft
     EXPECT_FALSE(black(width / 2, height - 2 * m));
 }

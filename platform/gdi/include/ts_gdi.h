@@ -14,8 +14,7 @@ namespace tsgdi {
 // 8-bit RGB. False with a reason when there is nothing to write or the file
 // cannot be written.
 bool SavePng(HDC hdc, const std::filesystem::path& path, std::string* error = nullptr);
-bool SaveBitmapPng(HBITMAP bitmap, const std::filesystem::path& path,
-                   std::string* error = nullptr);
+bool SaveBitmapPng(HBITMAP bitmap, const std::filesystem::path& path, std::string* error = nullptr);
 
 // The last job a printer DC ended: where the port monitor stored it, and
 // whether it was announced to the printer library or held.

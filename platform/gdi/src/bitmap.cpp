@@ -9,8 +9,8 @@ namespace tsgdi {
 
 Surface::Surface(LONG width, LONG height, int bitsPerPixel)
     : width_(width), height_(height), bpp_(bitsPerPixel) {
-    stride_ = bpp_ == 1 ? ((static_cast<size_t>(width_) + 15) / 16) * 2
-                        : static_cast<size_t>(width_) * 4;
+    stride_ =
+        bpp_ == 1 ? ((static_cast<size_t>(width_) + 15) / 16) * 2 : static_cast<size_t>(width_) * 4;
     // A new bitmap is black, as on Windows.
     bits_.assign(stride_ * static_cast<size_t>(height_), 0);
 }

@@ -72,8 +72,8 @@ std::shared_ptr<const Surface> Snapshot(const Dc& src, const Dc& dst) {
     return nullptr;
 }
 
-BOOL Blit(HDC hdc, int x, int y, int width, int height, HDC hsrc, int xSrc, int ySrc,
-          int srcWidth, int srcHeight, DWORD rop) {
+BOOL Blit(HDC hdc, int x, int y, int width, int height, HDC hsrc, int xSrc, int ySrc, int srcWidth,
+          int srcHeight, DWORD rop) {
     std::lock_guard lock(GdiLock());
     auto dc = DcOf(hdc);
     if (!dc)
@@ -102,14 +102,16 @@ BOOL Blit(HDC hdc, int x, int y, int width, int height, HDC hsrc, int xSrc, int 
         picture.mono = from.BitsPerPixel() == 1;
         picture.zero = dc->state.textColor;
         picture.one = dc->state.bkColor;
-        picture.pixel = [&](LONG px, LONG py) { return from.Get(inside.left + px, inside.top + py); };
-        const RECT dest =
-            FromExtent(static_cast<long long>(x) + (inside.left - xSrc),
-                       static_cast<long long>(y) + (inside.top - ySrc), picture.width, picture.height);
+        picture.pixel = [&](LONG px, LONG py) {
+            return from.Get(inside.left + px, inside.top + py);
+        };
+        const RECT dest = FromExtent(static_cast<long long>(x) + (inside.left - xSrc),
+                                     static_cast<long long>(y) + (inside.top - ySrc), picture.width,
+                                     picture.height);
         return PrinterPicture(*dc, dest, picture, rop) ? TRUE : FALSE;
     }
-    if (!src || src->surface() == nullptr || dc->surface() == nullptr || width == 0 || height == 0 || srcWidth == 0 ||
-        srcHeight == 0)
+    if (!src || src->surface() == nullptr || dc->surface() == nullptr || width == 0 ||
+        height == 0 || srcWidth == 0 || srcHeight == 0)
         return FALSE;
     auto copy = Snapshot(*src, *dc);
     const Surface& from = copy ? *copy : *src->surface();
@@ -117,20 +119,21 @@ BOOL Blit(HDC hdc, int x, int y, int width, int height, HDC hsrc, int xSrc, int 
     const Dc& source = *src;
     const Dc& target = *dc;
     const bool straight = width == srcWidth && height == srcHeight;
-    Transfer(*dc, dest,
-             [&](LONG px, LONG py) -> std::optional<COLORREF> {
-                 // Offsets from the corner of the destination the source starts at.
-                 const long long ox = static_cast<long long>(px) - x;
-                 const long long oy = static_cast<long long>(py) - y;
-                 const long long sx = xSrc + (straight ? ox : NearestSource(ox, width, srcWidth));
-                 const long long sy = ySrc + (straight ? oy : NearestSource(oy, height, srcHeight));
-                 // Pixels the source does not have are not drawn.
-                 if (sx < 0 || sy < 0 || sx >= from.Width() || sy >= from.Height())
-                     return std::nullopt;
-                 return Translate(source, target,
-                                  from.Get(static_cast<LONG>(sx), static_cast<LONG>(sy)));
-             },
-             rop);
+    Transfer(
+        *dc, dest,
+        [&](LONG px, LONG py) -> std::optional<COLORREF> {
+            // Offsets from the corner of the destination the source starts at.
+            const long long ox = static_cast<long long>(px) - x;
+            const long long oy = static_cast<long long>(py) - y;
+            const long long sx = xSrc + (straight ? ox : NearestSource(ox, width, srcWidth));
+            const long long sy = ySrc + (straight ? oy : NearestSource(oy, height, srcHeight));
+            // Pixels the source does not have are not drawn.
+            if (sx < 0 || sy < 0 || sx >= from.Width() || sy >= from.Height())
+                return std::nullopt;
+            return Translate(source, target,
+                             from.Get(static_cast<LONG>(sx), static_cast<LONG>(sy)));
+        },
+        rop);
     return TRUE;
 }
 

@@ -52,8 +52,7 @@ int WINAPI GetClipBox(HDC hdc, LPRECT box) {
     if (!dc || box == nullptr)
         return ERROR;
     const Area bounds(dc->Bounds());
-    const Area visible =
-        dc->state.clip ? Area::Combine(bounds, *dc->state.clip, RGN_AND) : bounds;
+    const Area visible = dc->state.clip ? Area::Combine(bounds, *dc->state.clip, RGN_AND) : bounds;
     *box = visible.Bounds();
     return visible.Complexity();
 }

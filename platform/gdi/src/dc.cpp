@@ -118,8 +118,7 @@ int WINAPI GetDeviceCaps(HDC hdc, int index) {
     case LOGPIXELSY:
         return 96;
     case RASTERCAPS:
-        return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT |
-               RC_STRETCHDIB;
+        return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
     default:
         return 0;
     }

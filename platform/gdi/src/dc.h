@@ -45,9 +45,7 @@ struct Dc : GdiObject {
     std::vector<DcState> saved;
     std::shared_ptr<PrinterDevice> printer; // a printer DC draws through its driver
 
-    Surface* surface() const {
-        return state.bitmapObject ? &state.bitmapObject->surface : nullptr;
-    }
+    Surface* surface() const { return state.bitmapObject ? &state.bitmapObject->surface : nullptr; }
     int BitsPerPixel() const;
     // The pixels the DC has: its bitmap's, or the printer's page.
     RECT Bounds() const;
@@ -74,8 +72,8 @@ struct PictureSource {
     LONG width = 0;
     LONG height = 0;
     bool mono = false;
-    COLORREF zero = 0;        // mono: the colour of a 0 bit
-    COLORREF one = 0xFFFFFF;  // mono: the colour of a 1 bit
+    COLORREF zero = 0;       // mono: the colour of a 0 bit
+    COLORREF one = 0xFFFFFF; // mono: the colour of a 1 bit
     std::function<COLORREF(LONG x, LONG y)> pixel;
 };
 // Copies the picture's pixels to dest (its size) under a ternary operation.

@@ -125,15 +125,16 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD h
         picture.pixel = [&](LONG px, LONG py) { return dib.Pixel(xSrc + px, rowOf(py)); };
         return PrinterPicture(*dc, dest, picture, SRCCOPY) ? dib.rowCount : 0;
     }
-    Transfer(*dc, dest,
-             [&](LONG x, LONG y) -> std::optional<COLORREF> {
-                 const auto sx = static_cast<LONG>(xSrc + (static_cast<long long>(x) - xDest));
-                 const LONG row = rowOf(y - yDest);
-                 if (!dib.HasRow(row))
-                     return std::nullopt;
-                 return dib.Pixel(sx, row);
-             },
-             SRCCOPY);
+    Transfer(
+        *dc, dest,
+        [&](LONG x, LONG y) -> std::optional<COLORREF> {
+            const auto sx = static_cast<LONG>(xSrc + (static_cast<long long>(x) - xDest));
+            const LONG row = rowOf(y - yDest);
+            if (!dib.HasRow(row))
+                return std::nullopt;
+            return dib.Pixel(sx, row);
+        },
+        SRCCOPY);
     return dib.rowCount;
 }
 
@@ -143,24 +144,25 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destH
     std::lock_guard lock(GdiLock());
     auto dc = DcOf(hdc);
     DibView dib;
-    const bool supported = rop == SRCCOPY || rop == SRCAND || rop == SRCPAINT ||
-                           rop == SRCINVERT || rop == NOTSRCCOPY;
-    if (!dc || dc->surface() == nullptr || !supported || !ReadDib(info, bits, usage, dib) || destWidth == 0 ||
-        destHeight == 0 || srcWidth <= 0 || srcHeight <= 0 || xSrc < 0 || ySrc < 0 ||
-        static_cast<long long>(xSrc) + srcWidth > dib.width ||
+    const bool supported =
+        rop == SRCCOPY || rop == SRCAND || rop == SRCPAINT || rop == SRCINVERT || rop == NOTSRCCOPY;
+    if (!dc || dc->surface() == nullptr || !supported || !ReadDib(info, bits, usage, dib) ||
+        destWidth == 0 || destHeight == 0 || srcWidth <= 0 || srcHeight <= 0 || xSrc < 0 ||
+        ySrc < 0 || static_cast<long long>(xSrc) + srcWidth > dib.width ||
         static_cast<long long>(ySrc) + srcHeight > dib.height)
         return 0;
     const RECT dest = FromExtent(xDest, yDest, destWidth, destHeight);
     // The source rectangle in picture rows from the top.
     const LONG top = dib.topDown ? ySrc : dib.height - ySrc - srcHeight;
-    Transfer(*dc, dest,
-             [&](LONG x, LONG y) -> std::optional<COLORREF> {
-                 const auto sx = static_cast<LONG>(
-                     xSrc + NearestSource(static_cast<long long>(x) - xDest, destWidth, srcWidth));
-                 const auto sy = static_cast<LONG>(
-                     top + NearestSource(static_cast<long long>(y) - yDest, destHeight, srcHeight));
-                 return dib.Pixel(sx, StoredRow(dib, sy));
-             },
-             rop);
+    Transfer(
+        *dc, dest,
+        [&](LONG x, LONG y) -> std::optional<COLORREF> {
+            const auto sx = static_cast<LONG>(
+                xSrc + NearestSource(static_cast<long long>(x) - xDest, destWidth, srcWidth));
+            const auto sy = static_cast<LONG>(
+                top + NearestSource(static_cast<long long>(y) - yDest, destHeight, srcHeight));
+            return dib.Pixel(sx, StoredRow(dib, sy));
+        },
+        rop);
     return srcHeight;
 }

@@ -77,8 +77,7 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) {
 namespace {
 LOGFONTW FontFields(int height, int width, int escapement, int orientation, int weight,
                     DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                    DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                    DWORD pitchAndFamily) {
+                    DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily) {
     LOGFONTW lf{};
     lf.lfHeight = height;
     lf.lfWidth = width;
@@ -101,9 +100,9 @@ HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation,
                          DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
                          DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                          DWORD pitchAndFamily, LPCWSTR face) {
-    LOGFONTW lf = FontFields(height, width, escapement, orientation, weight, italic, underline,
-                             strikeOut, charSet, outPrecision, clipPrecision, quality,
-                             pitchAndFamily);
+    LOGFONTW lf =
+        FontFields(height, width, escapement, orientation, weight, italic, underline, strikeOut,
+                   charSet, outPrecision, clipPrecision, quality, pitchAndFamily);
     CopyFace(face, lf);
     return CreateFontIndirectW(&lf);
 }
@@ -112,9 +111,9 @@ HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation,
                          DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
                          DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                          DWORD pitchAndFamily, LPCSTR face) {
-    LOGFONTW lf = FontFields(height, width, escapement, orientation, weight, italic, underline,
-                             strikeOut, charSet, outPrecision, clipPrecision, quality,
-                             pitchAndFamily);
+    LOGFONTW lf =
+        FontFields(height, width, escapement, orientation, weight, italic, underline, strikeOut,
+                   charSet, outPrecision, clipPrecision, quality, pitchAndFamily);
     CopyFace(face, lf);
     return CreateFontIndirectW(&lf);
 }

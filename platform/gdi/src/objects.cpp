@@ -39,10 +39,10 @@ size_t SlotOf(HGDIOBJ h) {
 // A DIB of a resource as a bitmap: two-colour black and white images stay
 // monochrome, every other one becomes 32 bits per pixel.
 std::shared_ptr<Bitmap> FromDib(const tsres::Dib& dib) {
-    const bool mono = dib.bitCount == 1 &&
-                      std::all_of(dib.colors.begin(), dib.colors.end(), [](uint32_t c) {
-                          return (c & 0xFFFFFF) == 0 || (c & 0xFFFFFF) == 0xFFFFFF;
-                      });
+    const bool mono =
+        dib.bitCount == 1 && std::all_of(dib.colors.begin(), dib.colors.end(), [](uint32_t c) {
+            return (c & 0xFFFFFF) == 0 || (c & 0xFFFFFF) == 0xFFFFFF;
+        });
     auto bitmap = MakeBitmap(dib.width, dib.height, mono ? 1 : 32);
     if (!bitmap)
         return nullptr;
@@ -196,12 +196,9 @@ int GetObjectCommon(HGDIOBJ h, int size, LPVOID buffer, bool wide) {
     }
     case Kind::Bitmap: {
         auto& s = static_cast<Bitmap&>(*object).surface;
-        BITMAP bm{0,
-                  s.Width(),
-                  s.Height(),
-                  static_cast<LONG>(s.Stride()),
-                  1,
-                  static_cast<WORD>(s.BitsPerPixel()),
+        BITMAP bm{0,          s.Width(),
+                  s.Height(), static_cast<LONG>(s.Stride()),
+                  1,          static_cast<WORD>(s.BitsPerPixel()),
                   nullptr};
         return CopyOut(bm, size, buffer);
     }

@@ -26,7 +26,9 @@ HGDIOBJ AddObject(std::shared_ptr<GdiObject> object);
 // first use, under its own handle.
 std::shared_ptr<GdiObject> FindObject(HGDIOBJ h);
 // A handle of the table as the type a call answers.
-template <class H> H As(HGDIOBJ h) { return static_cast<H>(h); }
+template <class H> H As(HGDIOBJ h) {
+    return static_cast<H>(h);
+}
 template <class T> std::shared_ptr<T> Find(HGDIOBJ h) {
     auto object = FindObject(h);
     if (!object || object->kind() != T::kKind)

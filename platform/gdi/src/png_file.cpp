@@ -49,8 +49,8 @@ bool Emit(FILE* file, png_uint_32 width, png_uint_32 height, int depth, int colo
 
 bool WriteSurface(const Surface& s, const std::filesystem::path& path, std::string* error) {
     const bool mono = s.BitsPerPixel() == 1;
-    const size_t rowBytes = mono ? (static_cast<size_t>(s.Width()) + 7) / 8
-                                 : static_cast<size_t>(s.Width()) * 3;
+    const size_t rowBytes =
+        mono ? (static_cast<size_t>(s.Width()) + 7) / 8 : static_cast<size_t>(s.Width()) * 3;
     std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(s.Height()));
     for (LONG y = 0; y < s.Height(); ++y) {
         const uint8_t* src = s.Bits().data() + s.Stride() * static_cast<size_t>(y);
@@ -70,8 +70,7 @@ bool WriteSurface(const Surface& s, const std::filesystem::path& path, std::stri
     if (!file)
         return Fail(error, "cannot create " + path.string());
     if (!Emit(file.get(), static_cast<png_uint_32>(s.Width()), static_cast<png_uint_32>(s.Height()),
-              mono ? 1 : 8, mono ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, rows.data(),
-              rowBytes))
+              mono ? 1 : 8, mono ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, rows.data(), rowBytes))
         return Fail(error, "cannot write " + path.string());
     return true;
 }

@@ -95,8 +95,9 @@ std::shared_ptr<PrinterDevice> OpenDevice(LPCWSTR queueName, const DEVMODEW* giv
 
 bool SameNoCase(std::u16string_view a, std::u16string_view b) {
     auto up = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char16_t x, char16_t y) { return up(x) == up(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [&](char16_t x, char16_t y) { return up(x) == up(y); });
 }
 
 std::shared_ptr<PrinterDevice> PrinterOf(HDC hdc) {
@@ -198,10 +199,9 @@ HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR /*output*/, const DEVM
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return CreateDCW(wideDriver ? wideDriver->c_str() : nullptr,
-                     wideDevice ? wideDevice->c_str() : nullptr, nullptr,
-                     wideDevmode ? reinterpret_cast<const DEVMODEW*>(wideDevmode->data())
-                                 : nullptr);
+    return CreateDCW(
+        wideDriver ? wideDriver->c_str() : nullptr, wideDevice ? wideDevice->c_str() : nullptr,
+        nullptr, wideDevmode ? reinterpret_cast<const DEVMODEW*>(wideDevmode->data()) : nullptr);
 }
 
 int WINAPI StartDocA(HDC hdc, const DOCINFOA* info) {
@@ -220,8 +220,7 @@ int WINAPI ExtEscape(HDC hdc, int escape, int inSize, LPCSTR in, int outSize, LP
     if (!p || inSize < 0 || outSize < 0)
         return 0;
     return static_cast<int>(p->device->Escape(static_cast<ULONG>(escape),
-                                              static_cast<ULONG>(inSize),
-                                              const_cast<LPSTR>(in),
+                                              static_cast<ULONG>(inSize), const_cast<LPSTR>(in),
                                               static_cast<ULONG>(outSize), out));
 }
 
@@ -239,17 +238,16 @@ int WINAPI StartDocW(HDC hdc, const DOCINFOW* info) {
     p->writeFailed = false;
     tsspooler::JobWriter* writer = job.get();
     PrinterDevice* device = p.get();
-    tsengine::SetPrinterSink(p->spooler, [writer, device](std::span<const BYTE> bytes,
-                                                          ULONG* taken) {
-        device->writeFailed = device->writeFailed || !writer->Write(std::as_bytes(bytes));
-        *taken = device->writeFailed ? 0 : static_cast<ULONG>(bytes.size());
-        return !device->writeFailed;
-    });
+    tsengine::SetPrinterSink(
+        p->spooler, [writer, device](std::span<const BYTE> bytes, ULONG* taken) {
+            device->writeFailed = device->writeFailed || !writer->Write(std::as_bytes(bytes));
+            *taken = device->writeFailed ? 0 : static_cast<ULONG>(bytes.size());
+            return !device->writeFailed;
+        });
     p->job = std::move(job);
     static DWORD jobs = 0;
     const DWORD jobId = ++jobs;
-    std::u16string name =
-        info != nullptr && info->lpszDocName != nullptr ? info->lpszDocName : u"";
+    std::u16string name = info != nullptr && info->lpszDocName != nullptr ? info->lpszDocName : u"";
     EngSetLastError(0);
     if (!startDoc(p->pso, name.data(), jobId)) {
         const bool memory = EngGetLastError() == ERROR_NOT_ENOUGH_MEMORY;

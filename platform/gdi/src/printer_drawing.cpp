@@ -6,8 +6,8 @@
 namespace tsgdi {
 namespace {
 
-using BitBltFn = BOOL(APIENTRY*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*,
-                                 POINTL*, POINTL*, BRUSHOBJ*, POINTL*, ROP4);
+using BitBltFn = BOOL(APIENTRY*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*,
+                                 POINTL*, BRUSHOBJ*, POINTL*, ROP4);
 using LineToFn = BOOL(APIENTRY*)(SURFOBJ*, CLIPOBJ*, BRUSHOBJ*, LONG, LONG, LONG, LONG, RECTL*,
                                  MIX);
 
@@ -88,10 +88,9 @@ bool PrinterPicture(Dc& dc, const RECT& dest, const PictureSource& picture, DWOR
             const COLORREF c = picture.pixel(x, y);
             source.SetPixel(x, y, picture.mono ? (c != 0 ? 1 : 0) : DeviceColor(c));
         }
-    tsengine::Xlate xlate = picture.mono
-                                ? tsengine::Xlate(std::vector<ULONG>{DeviceColor(picture.zero),
-                                                                     DeviceColor(picture.one)})
-                                : tsengine::Xlate(static_cast<USHORT>(PAL_RGB));
+    tsengine::Xlate xlate = picture.mono ? tsengine::Xlate(std::vector<ULONG>{
+                                               DeviceColor(picture.zero), DeviceColor(picture.one)})
+                                         : tsengine::Xlate(static_cast<USHORT>(PAL_RGB));
     auto clip = DeviceClip(dc, target);
     RECTL trg = target;
     POINTL from{target.left - dest.left, target.top - dest.top};

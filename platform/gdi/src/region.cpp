@@ -132,9 +132,10 @@ Area Area::Combine(const Area& a, const Area& b, int mode) {
         // A row whose spans match the row above extends it downwards.
         const bool same =
             !row.empty() && row.size() == previousRow.size() &&
-            std::equal(row.begin(), row.end(), previousRow.begin(), [](const RECT& p, const RECT& q) {
-                return p.left == q.left && p.right == q.right && p.top == q.bottom;
-            });
+            std::equal(row.begin(), row.end(), previousRow.begin(),
+                       [](const RECT& p, const RECT& q) {
+                           return p.left == q.left && p.right == q.right && p.top == q.bottom;
+                       });
         if (same) {
             for (size_t k = 0; k < row.size(); ++k)
                 out.rects_[out.rects_.size() - row.size() + k].bottom = row[k].bottom;

@@ -109,8 +109,11 @@ TEST_P(DibTest, BitBltMixesSourceAndDestinationByItsOperation) {
         const char* row;
     };
     // Destination "#.#." (black, white, ...), source "##..".
-    const Case cases[] = {{SRCCOPY, "##.."}, {SRCAND, "###."}, {SRCPAINT, "#..."},
-                          {SRCINVERT, "#..#"}, {NOTSRCCOPY, "..##"}};
+    const Case cases[] = {{SRCCOPY, "##.."},
+                          {SRCAND, "###."},
+                          {SRCPAINT, "#..."},
+                          {SRCINVERT, "#..#"},
+                          {NOTSRCCOPY, "..##"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         MemoryDc dst(4, 1, GetParam());

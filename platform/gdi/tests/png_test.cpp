@@ -82,8 +82,7 @@ TEST_F(PngTest, DemoOfLinesBoxesFillsAndPicturesIsSavedPixelForPixel) {
         }
     BITMAPINFO bi{};
     bi.bmiHeader = BITMAPINFOHEADER{40, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    ASSERT_EQ(SetDIBitsToDevice(m.dc, 70, 60, w, h, 0, 0, 0, h, bits.data(), &bi,
-                                DIB_RGB_COLORS),
+    ASSERT_EQ(SetDIBitsToDevice(m.dc, 70, 60, w, h, 0, 0, 0, h, bits.data(), &bi, DIB_RGB_COLORS),
               h);
     EXPECT_EQ(GetPixel(m.dc, 70, 60 + h - 1), RGB(200, 0, 0)); // the DIB's first row
     EXPECT_EQ(GetPixel(m.dc, 20 + 3, 60 + 3), RGB(0xC0, 0, 0));
@@ -109,8 +108,8 @@ TEST_F(PngTest, DemoOfLinesBoxesFillsAndPicturesIsSavedPixelForPixel) {
     DeleteObject(picture);
     SelectObject(m.dc, oldPen);
     SelectObject(m.dc, oldBrush);
-    for (HGDIOBJ o : {static_cast<HGDIOBJ>(blue), static_cast<HGDIOBJ>(hatch),
-                      static_cast<HGDIOBJ>(solid)})
+    for (HGDIOBJ o :
+         {static_cast<HGDIOBJ>(blue), static_cast<HGDIOBJ>(hatch), static_cast<HGDIOBJ>(solid)})
         EXPECT_TRUE(DeleteObject(o));
 }
 

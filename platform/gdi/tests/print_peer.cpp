@@ -27,8 +27,7 @@ int main(int argc, char** argv) {
     for (int i = 0; ok && i < pages; ++i) {
         RECT r{0, 0, 10 + i, 10};
         ok = StartPage(dc) > 0 &&
-             FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))) &&
-             EndPage(dc) > 0;
+             FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))) && EndPage(dc) > 0;
     }
     ok = ok && EndDoc(dc) > 0;
     const auto job = tsgdi::LastJob(dc);

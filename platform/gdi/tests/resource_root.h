@@ -18,8 +18,7 @@ class ResourceRoot : public ::testing::Test {
   protected:
     // Loads the module made from source as C:\<name>.
     void Load(const char* source, const std::string& name) {
-        root_ = std::filesystem::temp_directory_path() /
-                (name + "_" + std::to_string(::getpid()));
+        root_ = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "C");
         tsroot::SetRootDir(root_);

@@ -25,8 +25,8 @@ SpyCall& Record(const char* name) {
     return c;
 }
 
-DHPDEV APIENTRY EnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG, HSURF*, ULONG cj, ULONG* pdevcaps,
-                           ULONG, DEVINFO* pdi, HDEV, LPWSTR device, HANDLE printer) {
+DHPDEV APIENTRY EnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG, HSURF*, ULONG cj, ULONG* pdevcaps, ULONG,
+                           DEVINFO* pdi, HDEV, LPWSTR device, HANDLE printer) {
     Record("EnablePDEV");
     g_log.hadDevmode = pdm != nullptr;
     if (pdm != nullptr && pdm->dmPaperSize == kSpyRefusedPaper)
@@ -114,8 +114,8 @@ BOOL APIENTRY EndDoc(SURFOBJ*, FLONG fl) {
     c.mix = fl;
     if (fl & 1)
         return TRUE; // aborted: nothing is written
-    const gditest::Bytes file = gditest::GdiFile(gditest::MakePages(static_cast<uint32_t>(g_pages)),
-                                                 "Spy document");
+    const gditest::Bytes file =
+        gditest::GdiFile(gditest::MakePages(static_cast<uint32_t>(g_pages)), "Spy document");
     DWORD written = 0;
     return EngWritePrinter(g_printer, const_cast<std::byte*>(file.data()),
                            static_cast<DWORD>(file.size()), &written) &&

@@ -5,14 +5,14 @@
 
 struct SpyCall {
     char name[16];
-    ULONG rop4;     // DrvBitBlt
-    RECT rect;      // DrvBitBlt's target, DrvLineTo's bounds
-    ULONG color;    // the brush's solid colour, 0xFFFFFFFF for a pattern
+    ULONG rop4;  // DrvBitBlt
+    RECT rect;   // DrvBitBlt's target, DrvLineTo's bounds
+    ULONG color; // the brush's solid colour, 0xFFFFFFFF for a pattern
     LONG x1, y1, x2, y2;
-    ULONG mix;      // DrvLineTo
-    ULONG escape;   // DrvEscape's code
-    char input[8];  // its input
-    ULONG srcFormat;      // DrvBitBlt's source bitmap format, 0 without a source
+    ULONG mix;       // DrvLineTo
+    ULONG escape;    // DrvEscape's code
+    char input[8];   // its input
+    ULONG srcFormat; // DrvBitBlt's source bitmap format, 0 without a source
     SIZEL srcSize;
     ULONG xlate0, xlate1; // the translation of source colours 0 and 1
     POINTL srcOrigin;

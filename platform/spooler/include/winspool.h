@@ -72,8 +72,8 @@ struct DRIVER_INFO_2W {
 struct FORM_INFO_1W {
     DWORD Flags;
     LPWSTR pName;
-    SIZEL Size;           // thousandths of a millimetre
-    RECTL ImageableArea;  // likewise
+    SIZEL Size;          // thousandths of a millimetre
+    RECTL ImageableArea; // likewise
 };
 
 // What the spooler hands DevQueryPrintEx before it sends a job.
@@ -177,8 +177,8 @@ BOOL WINAPI ClosePrinter(HANDLE hPrinter);
 BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf,
                         LPDWORD pcbNeeded);
 // Level 2; pEnvironment NULL or "Windows NT x86".
-BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level,
-                              LPBYTE pDriverInfo, DWORD cbBuf, LPDWORD pcbNeeded);
+BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
+                              DWORD cbBuf, LPDWORD pcbNeeded);
 // Level 2: records a driver under its name (file names are kept bare).
 BOOL WINAPI AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo);
 
@@ -196,8 +196,8 @@ DWORD WINAPI SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPB
 
 // Level 1: the built-in forms in DMPAPER order (form n is DMPAPER id n), then
 // the added ones in the order they were added.
-BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf,
-                       LPDWORD pcbNeeded, LPDWORD pcReturned);
+BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
+                       LPDWORD pcReturned);
 // Level 1. A name already there: ERROR_FILE_EXISTS.
 BOOL WINAPI AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm);
 // Built-in forms stay (ERROR_INVALID_PARAMETER); an unknown name gives

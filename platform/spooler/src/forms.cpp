@@ -96,8 +96,8 @@ std::vector<Form> AddedForms() {
             break;
         if (r != ERROR_SUCCESS || type != REG_BINARY || cb != sizeof s)
             continue; // a value that is not a form is not one
-        forms.push_back(Form{name, s.flags, SIZEL{s.cx, s.cy},
-                             RECTL{s.left, s.top, s.right, s.bottom}});
+        forms.push_back(
+            Form{name, s.flags, SIZEL{s.cx, s.cy}, RECTL{s.left, s.top, s.right, s.bottom}});
     }
     return forms;
 }
@@ -118,8 +118,8 @@ bool IsBuiltIn(std::u16string_view name) {
 
 } // namespace
 
-BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf,
-                       LPDWORD pcbNeeded, LPDWORD pcReturned) {
+BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf, LPDWORD pcbNeeded,
+                       LPDWORD pcReturned) {
     if (!FindPrinterHandle(hPrinter))
         return FALSE;
     if (Level != 1) {
@@ -129,16 +129,15 @@ BOOL WINAPI EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf,
     const std::vector<Form> forms = AllForms();
     if (pcReturned != nullptr)
         *pcReturned = 0;
-    const BOOL ok = FillRecords(pForm, cbBuf, pcbNeeded, forms.size() * sizeof(FORM_INFO_1W),
-                                [&](RecordBuffer& b) {
-                                    for (size_t i = 0; i < forms.size(); ++i) {
-                                        FORM_INFO_1W info{forms[i].flags, b.String(forms[i].name),
-                                                          forms[i].size, forms[i].area};
-                                        if (b.Writing())
-                                            std::memcpy(pForm + i * sizeof info, &info,
-                                                        sizeof info);
-                                    }
-                                });
+    const BOOL ok = FillRecords(
+        pForm, cbBuf, pcbNeeded, forms.size() * sizeof(FORM_INFO_1W), [&](RecordBuffer& b) {
+            for (size_t i = 0; i < forms.size(); ++i) {
+                FORM_INFO_1W info{forms[i].flags, b.String(forms[i].name), forms[i].size,
+                                  forms[i].area};
+                if (b.Writing())
+                    std::memcpy(pForm + i * sizeof info, &info, sizeof info);
+            }
+        });
     if (ok && pcReturned != nullptr)
         *pcReturned = static_cast<DWORD>(forms.size());
     return ok;
@@ -153,8 +152,7 @@ BOOL WINAPI AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm) {
     }
     const auto* info = reinterpret_cast<const FORM_INFO_1W*>(pForm);
     if (info == nullptr || info->pName == nullptr || *info->pName == 0 ||
-        std::u16string_view(info->pName).size() > 63 || info->Size.cx <= 0 ||
-        info->Size.cy <= 0) {
+        std::u16string_view(info->pName).size() > 63 || info->Size.cx <= 0 || info->Size.cy <= 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

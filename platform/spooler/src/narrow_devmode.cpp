@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace tsspooler {
 namespace {
@@ -21,18 +22,33 @@ constexpr size_t kMinNarrow = offsetof(DEVMODEA, dmFields) + sizeof(DWORD);
 constexpr size_t kNarrowMiddle = offsetof(DEVMODEA, dmFormName) - offsetof(DEVMODEA, dmSpecVersion);
 static_assert(kNarrowMiddle == offsetof(DEVMODEW, dmFormName) - offsetof(DEVMODEW, dmSpecVersion));
 
-template <size_t N> void Widen(const CHAR (&from)[N], WCHAR (&to)[N]) {
+// A name copied into the other character width: ASCII stays, anything else
+// becomes '?', and the last place holds the terminator.
+template <class From, class To, size_t N> void CopyName(const From (&from)[N], To (&to)[N]) {
     for (size_t i = 0; i < N; ++i) {
-        const auto c = static_cast<unsigned char>(from[i]);
-        to[i] = c < 0x80 ? c : u'?';
+        const auto c = static_cast<std::make_unsigned_t<From>>(from[i]);
+        to[i] = c < 0x80 ? static_cast<To>(c) : static_cast<To>('?');
     }
     to[N - 1] = 0;
 }
 
-template <size_t N> void Narrow(const WCHAR (&from)[N], CHAR (&to)[N]) {
-    for (size_t i = 0; i < N; ++i)
-        to[i] = from[i] < 0x80 ? static_cast<CHAR>(from[i]) : '?';
-    to[N - 1] = 0;
+// The DEVMODE `from` (dmSize bytes of public part, then its private part) in
+// the layout of To, whose public part is `size` bytes.
+template <class To, class From> std::vector<BYTE> Relayout(const From* from, size_t size) {
+    From head{};
+    std::memcpy(&head, from, from->dmSize);
+    To to{};
+    CopyName(head.dmDeviceName, to.dmDeviceName);
+    std::memcpy(&to.dmSpecVersion, &head.dmSpecVersion, kNarrowMiddle);
+    CopyName(head.dmFormName, to.dmFormName);
+    std::memcpy(&to.dmLogPixels, &head.dmLogPixels,
+                sizeof(DEVMODEA) - offsetof(DEVMODEA, dmLogPixels));
+    to.dmSize = static_cast<WORD>(size);
+    std::vector<BYTE> out(size + from->dmDriverExtra);
+    std::memcpy(out.data(), &to, size);
+    std::memcpy(out.data() + size, reinterpret_cast<const BYTE*>(from) + from->dmSize,
+                from->dmDriverExtra);
+    return out;
 }
 
 } // namespace
@@ -40,38 +56,13 @@ template <size_t N> void Narrow(const WCHAR (&from)[N], CHAR (&to)[N]) {
 std::optional<std::vector<BYTE>> WidenDevmode(const DEVMODEA* a) {
     if (a == nullptr || a->dmSize < kMinNarrow || a->dmSize > sizeof(DEVMODEA))
         return std::nullopt;
-    DEVMODEA head{};
-    std::memcpy(&head, a, a->dmSize);
-    DEVMODEW w{};
-    Widen(head.dmDeviceName, w.dmDeviceName);
-    std::memcpy(&w.dmSpecVersion, &head.dmSpecVersion, kNarrowMiddle);
-    Widen(head.dmFormName, w.dmFormName);
-    std::memcpy(&w.dmLogPixels, &head.dmLogPixels, sizeof(DEVMODEA) - offsetof(DEVMODEA, dmLogPixels));
-    w.dmSize = static_cast<WORD>(a->dmSize + WideGrowth(a->dmSize));
-    std::vector<BYTE> out(w.dmSize + a->dmDriverExtra);
-    std::memcpy(out.data(), &w, w.dmSize);
-    std::memcpy(out.data() + w.dmSize, reinterpret_cast<const BYTE*>(a) + a->dmSize,
-                a->dmDriverExtra);
-    return out;
+    return Relayout<DEVMODEW>(a, a->dmSize + WideGrowth(a->dmSize));
 }
 
 std::optional<std::vector<BYTE>> NarrowDevmode(const DEVMODEW* w) {
-    auto copy = CopyDevmode(w);
-    if (!copy)
+    if (!CopyDevmode(w))
         return std::nullopt;
-    DEVMODEW head{};
-    std::memcpy(&head, w, w->dmSize);
-    DEVMODEA a{};
-    Narrow(head.dmDeviceName, a.dmDeviceName);
-    std::memcpy(&a.dmSpecVersion, &head.dmSpecVersion, kNarrowMiddle);
-    Narrow(head.dmFormName, a.dmFormName);
-    std::memcpy(&a.dmLogPixels, &head.dmLogPixels, sizeof(DEVMODEA) - offsetof(DEVMODEA, dmLogPixels));
-    a.dmSize = static_cast<WORD>(w->dmSize - NarrowShrink(w->dmSize));
-    std::vector<BYTE> out(a.dmSize + w->dmDriverExtra);
-    std::memcpy(out.data(), &a, a.dmSize);
-    std::memcpy(out.data() + a.dmSize, reinterpret_cast<const BYTE*>(w) + w->dmSize,
-                w->dmDriverExtra);
-    return out;
+    return Relayout<DEVMODEA>(w, w->dmSize - NarrowShrink(w->dmSize));
 }
 
 } // namespace tsspooler

@@ -102,8 +102,8 @@ bool WriteDriver(const DriverEntry& d) {
         return false;
     const DWORD version = d.version;
     return RegSetValueExW(key.get(), u"Version", 0, REG_DWORD,
-                          reinterpret_cast<const BYTE*>(&version), sizeof version) ==
-               ERROR_SUCCESS &&
+                          reinterpret_cast<const BYTE*>(&version),
+                          sizeof version) == ERROR_SUCCESS &&
            key.SetString(u"Driver", d.driverFile) && key.SetString(u"Data File", d.dataFile) &&
            key.SetString(u"Configuration File", d.configFile) &&
            key.SetString(u"Help File", d.helpFile);

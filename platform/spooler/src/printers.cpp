@@ -96,29 +96,28 @@ BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbB
     if (!queue)
         return FALSE;
     const std::vector<BYTE> devmode = QueueDevmode(*queue);
-    return FillRecords(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_2W),
-                       [&](RecordBuffer& b) {
-                           PRINTER_INFO_2W info{};
-                           info.pPrinterName = b.String(queue->name);
-                           info.pShareName = b.String(u"");
-                           info.pPortName = b.String(queue->port);
-                           info.pDriverName = b.String(queue->driver);
-                           info.pComment = b.String(u"");
-                           info.pLocation = b.String(u"");
-                           info.pDevMode = reinterpret_cast<DEVMODEW*>(b.Block(devmode));
-                           info.pSepFile = b.String(u"");
-                           info.pPrintProcessor = b.String(u"WinPrint");
-                           info.pDatatype = b.String(queue->datatype);
-                           info.pParameters = b.String(u"");
-                           info.Attributes = queue->attributes;
-                           info.Priority = 1;
-                           if (b.Writing())
-                               std::memcpy(pPrinter, &info, sizeof info);
-                       });
+    return FillRecords(pPrinter, cbBuf, pcbNeeded, sizeof(PRINTER_INFO_2W), [&](RecordBuffer& b) {
+        PRINTER_INFO_2W info{};
+        info.pPrinterName = b.String(queue->name);
+        info.pShareName = b.String(u"");
+        info.pPortName = b.String(queue->port);
+        info.pDriverName = b.String(queue->driver);
+        info.pComment = b.String(u"");
+        info.pLocation = b.String(u"");
+        info.pDevMode = reinterpret_cast<DEVMODEW*>(b.Block(devmode));
+        info.pSepFile = b.String(u"");
+        info.pPrintProcessor = b.String(u"WinPrint");
+        info.pDatatype = b.String(queue->datatype);
+        info.pParameters = b.String(u"");
+        info.Attributes = queue->attributes;
+        info.Priority = 1;
+        if (b.Writing())
+            std::memcpy(pPrinter, &info, sizeof info);
+    });
 }
 
-BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level,
-                              LPBYTE pDriverInfo, DWORD cbBuf, LPDWORD pcbNeeded) {
+BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo,
+                              DWORD cbBuf, LPDWORD pcbNeeded) {
     auto queue = QueueForLevel2(hPrinter, Level);
     if (!queue)
         return FALSE;
@@ -131,18 +130,17 @@ BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level,
         SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
         return FALSE;
     }
-    return FillRecords(pDriverInfo, cbBuf, pcbNeeded, sizeof(DRIVER_INFO_2W),
-                       [&](RecordBuffer& b) {
-                           DRIVER_INFO_2W info{};
-                           info.cVersion = driver->version;
-                           info.pName = b.String(driver->name);
-                           info.pEnvironment = b.String(kEnvironment);
-                           info.pDriverPath = b.String(DriverFilePath(driver->driverFile));
-                           info.pDataFile = b.String(DriverFilePath(driver->dataFile));
-                           info.pConfigFile = b.String(DriverFilePath(driver->configFile));
-                           if (b.Writing())
-                               std::memcpy(pDriverInfo, &info, sizeof info);
-                       });
+    return FillRecords(pDriverInfo, cbBuf, pcbNeeded, sizeof(DRIVER_INFO_2W), [&](RecordBuffer& b) {
+        DRIVER_INFO_2W info{};
+        info.cVersion = driver->version;
+        info.pName = b.String(driver->name);
+        info.pEnvironment = b.String(kEnvironment);
+        info.pDriverPath = b.String(DriverFilePath(driver->driverFile));
+        info.pDataFile = b.String(DriverFilePath(driver->dataFile));
+        info.pConfigFile = b.String(DriverFilePath(driver->configFile));
+        if (b.Writing())
+            std::memcpy(pDriverInfo, &info, sizeof info);
+    });
 }
 
 BOOL WINAPI AddPrinterDriverW(LPWSTR /*pName*/, DWORD Level, LPBYTE pDriverInfo) {

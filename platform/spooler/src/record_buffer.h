@@ -25,9 +25,7 @@ class RecordBuffer {
                         sizeof(char16_t));
         return reinterpret_cast<LPWSTR>(p);
     }
-    BYTE* Block(std::span<const BYTE> bytes) {
-        return Place(std::as_bytes(bytes), 8, 0);
-    }
+    BYTE* Block(std::span<const BYTE> bytes) { return Place(std::as_bytes(bytes), 8, 0); }
     size_t Needed() const { return used_; }
     bool Writing() const { return writing_; }
 
@@ -50,8 +48,8 @@ class RecordBuffer {
 
 // Runs fill(RecordBuffer&) once to size the answer and, when the caller's
 // buffer holds it, once more to write it. *needed always gets the size.
-template <class Fill> BOOL FillRecords(LPBYTE buffer, DWORD size, LPDWORD needed, size_t fixed,
-                                       Fill fill) {
+template <class Fill>
+BOOL FillRecords(LPBYTE buffer, DWORD size, LPDWORD needed, size_t fixed, Fill fill) {
     RecordBuffer sizing(nullptr, fixed);
     fill(sizing);
     if (needed != nullptr)

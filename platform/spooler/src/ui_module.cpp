@@ -52,8 +52,7 @@ class UiModule {
     HMODULE module_ = nullptr;
 };
 
-using PFN_DrvDocumentProperties = LONG(WINAPI*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*,
-                                                DWORD);
+using PFN_DrvDocumentProperties = LONG(WINAPI*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
 using PFN_PrinterProperties = BOOL(WINAPI*)(HWND, HANDLE);
 using PFN_DrvDeviceCapabilities = DWORD(WINAPI*)(HANDLE, LPWSTR, WORD, PVOID, DEVMODEW*);
 using PFN_DevQueryPrintEx = BOOL(WINAPI*)(DEVQUERYPRINT_INFO*);
@@ -179,9 +178,13 @@ bool QueryPrint(HANDLE hPrinter, const DEVMODEW* devmode, std::string* reason) {
     if (call == nullptr)
         return true; // nothing to check the job against
     WCHAR error[256] = {};
-    DEVQUERYPRINT_INFO info{sizeof(DEVQUERYPRINT_INFO), 1, hPrinter,
+    DEVQUERYPRINT_INFO info{sizeof(DEVQUERYPRINT_INFO),
+                            1,
+                            hPrinter,
                             copy.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(copy.data()),
-                            error, 256, 0};
+                            error,
+                            256,
+                            0};
     if (!call(&info))
         return fail("the printer driver refused the job");
     return true;

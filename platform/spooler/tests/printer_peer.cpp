@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
                                  sizeof number) == ERROR_SUCCESS;
         } else {
             DWORD got = 0, type = 0, needed = 0;
-            ok = GetPrinterDataW(h, value.data(), &type, reinterpret_cast<BYTE*>(&got),
-                                 sizeof got, &needed) == ERROR_SUCCESS &&
+            ok = GetPrinterDataW(h, value.data(), &type, reinterpret_cast<BYTE*>(&got), sizeof got,
+                                 &needed) == ERROR_SUCCESS &&
                  type == REG_DWORD && got == number;
         }
         ClosePrinter(h);

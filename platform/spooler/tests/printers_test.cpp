@@ -54,9 +54,9 @@ TEST_F(SpoolerTest, GetPrinterSizesThenFillsPrinterInfo2WithTheDefaultDevmode) {
     EXPECT_EQ(info->pDevMode->dmPaperSize, DMPAPER_A4);
     // Everything it points to lies inside the buffer.
     const BYTE* end = buffer.data() + needed;
-    for (const void* p : {static_cast<const void*>(info->pPrinterName),
-                          static_cast<const void*>(info->pParameters),
-                          static_cast<const void*>(info->pDevMode + 1)})
+    for (const void* p :
+         {static_cast<const void*>(info->pPrinterName), static_cast<const void*>(info->pParameters),
+          static_cast<const void*>(info->pDevMode + 1)})
         EXPECT_LE(static_cast<const BYTE*>(p), end);
     ClosePrinter(h);
 }
@@ -116,9 +116,9 @@ TEST_F(SpoolerTest, PrinterDataNeedsAdministerRightsToWrite) {
     EXPECT_EQ(SetPrinterDataW(user, flag.data(), REG_DWORD, reinterpret_cast<BYTE*>(&two), 4),
               static_cast<DWORD>(ERROR_ACCESS_DENIED));
     DWORD value = 0, type = 0, needed = 0;
-    ASSERT_EQ(GetPrinterDataW(user, flag.data(), &type, reinterpret_cast<BYTE*>(&value), 4,
-                              &needed),
-              static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(
+        GetPrinterDataW(user, flag.data(), &type, reinterpret_cast<BYTE*>(&value), 4, &needed),
+        static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(value, 1u);
     EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
 

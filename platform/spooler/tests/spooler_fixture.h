@@ -31,7 +31,8 @@ class SpoolerTest : public ::testing::Test {
         root_ = std::filesystem::temp_directory_path() /
                 ("winspool_" + std::to_string(::getpid()) + "_" + info->name());
         std::filesystem::remove_all(root_);
-        const auto drivers = root_ / "C" / "WINNT" / "system32" / "spool" / "drivers" / "w32x86" / "3";
+        const auto drivers =
+            root_ / "C" / "WINNT" / "system32" / "spool" / "drivers" / "w32x86" / "3";
         std::filesystem::create_directories(drivers);
         tsroot::SetRootDir(root_);
         std::filesystem::copy_file(TEST_UI_MODULE, drivers / "NQGDIUI.DLL");
@@ -39,8 +40,8 @@ class SpoolerTest : public ::testing::Test {
         HKEY key = nullptr;
         const std::u16string path =
             std::u16string(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\") + kQueue;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
-                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
                   ERROR_SUCCESS);
         SetString(key, u"Name", kQueue);
         SetString(key, u"Port", u"GDI1:");
@@ -49,8 +50,8 @@ class SpoolerTest : public ::testing::Test {
 
         std::u16string name = kDriver, driverPath = u"TSGDI.DLL", data = u"NQGDIUI.DAT",
                        config = u"NQGDIUI.DLL";
-        DRIVER_INFO_2W driver{3, name.data(), nullptr, driverPath.data(), data.data(),
-                              config.data()};
+        DRIVER_INFO_2W driver{3,           name.data(),  nullptr, driverPath.data(),
+                              data.data(), config.data()};
         ASSERT_TRUE(AddPrinterDriverW(nullptr, 2, reinterpret_cast<BYTE*>(&driver)));
 
         // Held loaded, so what the module records outlives each call.

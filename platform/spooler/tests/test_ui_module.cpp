@@ -47,8 +47,8 @@ TestUiState* TestUiStateOf() {
     return &State();
 }
 
-LONG WINAPI DrvDocumentProperties(HWND, HANDLE printer, LPWSTR device, DEVMODEW* out,
-                                  DEVMODEW* in, DWORD mode) {
+LONG WINAPI DrvDocumentProperties(HWND, HANDLE printer, LPWSTR device, DEVMODEW* out, DEVMODEW* in,
+                                  DWORD mode) {
     TestUiState& s = State();
     if (mode == 0 || out == nullptr)
         return s.devmodeSize;

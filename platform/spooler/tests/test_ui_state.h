@@ -7,9 +7,9 @@ struct TestUiState {
     char lastCall[32];
     int calls;
     HANDLE printer;
-    WCHAR queue[64];   // the handle's queue, as GetPrinterW answers it inside the UI DLL
-    WCHAR device[64];  // the device name given
-    DEVMODEW devmode;  // the public part of the DEVMODE given
+    WCHAR queue[64];  // the handle's queue, as GetPrinterW answers it inside the UI DLL
+    WCHAR device[64]; // the device name given
+    DEVMODEW devmode; // the public part of the DEVMODE given
     bool hadDevmode;
     DWORD mode;
     WORD capability;
@@ -20,4 +20,4 @@ struct TestUiState {
     BOOL cancel;       // DrvDocumentProperties answers IDCANCEL without writing
 };
 
-using PFN_TestUiState = TestUiState*(*)();
+using PFN_TestUiState = TestUiState* (*)();

@@ -19,8 +19,9 @@ TEST_F(SpoolerTest, DocumentPropertiesSizesThenCopiesTheUiDllsDevmode) {
     in.dmSize = sizeof in;
     in.dmFields = DM_ORIENTATION;
     in.dmOrientation = DMORIENT_LANDSCAPE;
-    ASSERT_EQ(DocumentPropertiesW(nullptr, h, device.data(), reinterpret_cast<DEVMODEW*>(out.data()),
-                                  &in, DM_IN_BUFFER | DM_OUT_BUFFER),
+    ASSERT_EQ(DocumentPropertiesW(nullptr, h, device.data(),
+                                  reinterpret_cast<DEVMODEW*>(out.data()), &in,
+                                  DM_IN_BUFFER | DM_OUT_BUFFER),
               1);
     EXPECT_STREQ(ui->lastCall, "DrvDocumentProperties");
     EXPECT_EQ(ui->printer, h);
@@ -31,8 +32,8 @@ TEST_F(SpoolerTest, DocumentPropertiesSizesThenCopiesTheUiDllsDevmode) {
     EXPECT_EQ(ui->mode, static_cast<DWORD>(DM_IN_BUFFER | DM_OUT_BUFFER));
     const auto* dm = reinterpret_cast<const DEVMODEW*>(out.data());
     EXPECT_EQ(dm->dmOrientation, DMORIENT_LANDSCAPE);
-    EXPECT_EQ(out[size - 1], 0x5A);  // the private part
-    EXPECT_EQ(out[size], 0xEE);      // nothing past the announced size
+    EXPECT_EQ(out[size - 1], 0x5A); // the private part
+    EXPECT_EQ(out[size], 0xEE);     // nothing past the announced size
     ClosePrinter(h);
 }
 
@@ -75,16 +76,17 @@ TEST_F(SpoolerTest, DevmodeLargerThanTheUiDllAnnouncedIsRefused) {
     ui->extraWritten = 100; // announces 228 bytes, describes 320
     std::vector<BYTE> out(1024, 0xEE);
     std::u16string device = spooltest::kQueue;
-    EXPECT_EQ(DocumentPropertiesW(nullptr, h, device.data(), reinterpret_cast<DEVMODEW*>(out.data()),
-                                  nullptr, DM_OUT_BUFFER),
+    EXPECT_EQ(DocumentPropertiesW(nullptr, h, device.data(),
+                                  reinterpret_cast<DEVMODEW*>(out.data()), nullptr, DM_OUT_BUFFER),
               -1);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](BYTE b) { return b == 0xEE; }));
     // A cancelled sheet writes nothing and says so.
     ui->extraWritten = 8;
     ui->cancel = TRUE;
-    EXPECT_EQ(DocumentPropertiesW(nullptr, h, device.data(), reinterpret_cast<DEVMODEW*>(out.data()),
-                                  nullptr, DM_OUT_BUFFER | DM_IN_PROMPT),
+    EXPECT_EQ(DocumentPropertiesW(nullptr, h, device.data(),
+                                  reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
+                                  DM_OUT_BUFFER | DM_IN_PROMPT),
               2);
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](BYTE b) { return b == 0xEE; }));
     // A size that is not positive is an error, passed on as negative.

@@ -68,8 +68,8 @@ std::vector<std::string> DrawPage(HDC dc, int width, int height, int page) {
     }
     // The picture, at its own size in the middle of the page.
     ArrowDib arrow;
-    p.Check(SetDIBitsToDevice(dc, width / 2 - 16, height / 2 - 16, 32, 32, 0, 0, 0, 32,
-                              arrow.bits, reinterpret_cast<const BITMAPINFO*>(&arrow.header),
+    p.Check(SetDIBitsToDevice(dc, width / 2 - 16, height / 2 - 16, 32, 32, 0, 0, 0, 32, arrow.bits,
+                              reinterpret_cast<const BITMAPINFO*>(&arrow.header),
                               DIB_RGB_COLORS) == 32,
             "SetDIBitsToDevice");
     return p.failed;
