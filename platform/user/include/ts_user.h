@@ -71,6 +71,8 @@ bool Drag(HWND hwnd, POINT from, POINT to, std::string* error = nullptr);
 bool PressKeys(HWND hwnd, const std::vector<UINT>& chord, std::string* error = nullptr);
 // Letters, digits, blanks, tab, return and backspace as key strokes (Shift for capitals).
 bool TypeText(HWND hwnd, std::string_view text, std::string* error = nullptr);
+// Opens a drop-down list (a click on the box) and clicks the row of item index.
+bool PickItem(HWND combo, int index, std::string* error = nullptr);
 // A menu command: WM_COMMAND with the item's id, as a menu posts it.
 bool MenuCommand(HWND hwnd, UINT id, std::string* error = nullptr);
 // Returns when the window's thread has taken everything posted to it so far.

@@ -151,9 +151,11 @@ BOOL WINAPI PostThreadMessageW(DWORD threadId, UINT msg, WPARAM wParam, LPARAM l
 }
 
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    CallerCharset charset(Charset::Narrow);
     return Send(hwnd, msg, wParam, lParam, std::nullopt).value_or(0);
 }
 LRESULT WINAPI SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    CallerCharset charset(Charset::Wide);
     return Send(hwnd, msg, wParam, lParam, std::nullopt).value_or(0);
 }
 LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT,

@@ -3,6 +3,7 @@
 // loop (its hooks, accelerators and dialog keys) handles them. Each step ends
 // with a marker message; the step returns when the receiver dispatched it.
 #include "keyboard.h"
+#include "local_windows.h"
 #include "painting.h"
 #include "ts_clock.h"
 #include "ts_user.h"
@@ -29,7 +30,19 @@ std::filesystem::path MarkerFile(int32_t requester, uint64_t number) {
 // Waits (on the real clock: the receiver runs on its own) until the receiver
 // took every message posted before the marker; this thread's own messages are
 // handled meanwhile.
-bool Finish(HWND hwnd, std::string* error) {
+bool Finish(HWND target, std::string* error) {
+    // The marker goes to the outermost window of the same thread, which
+    // outlives the target when the input closes it (a drop-down list).
+    HWND hwnd = target;
+    for (int depth = 0; depth < 64; ++depth) {
+        HWND up = GetParent(hwnd);
+        DWORD upPid = 0;
+        DWORD pid = 0;
+        if (up == nullptr || GetWindowThreadProcessId(up, &upPid) != GetWindowThreadProcessId(hwnd, &pid)) {
+            break;
+        }
+        hwnd = up;
+    }
     uint64_t number = nextMarker++;
     auto file = MarkerFile(::getpid(), number);
     if (!PostMessageW(hwnd, kInputDone, static_cast<WPARAM>(number), ::getpid())) {
@@ -56,13 +69,12 @@ bool Finish(HWND hwnd, std::string* error) {
             return true;
         }
         if (!IsWindow(hwnd)) {
-            break;
+            return true; // the input closed the window: taken, and nothing is left to wait for
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (error != nullptr) {
-        *error = IsWindow(hwnd) ? "window " + std::to_string(Id(hwnd)) + " did not take its input"
-                                : "window " + std::to_string(Id(hwnd)) + " is gone";
+        *error = "window " + std::to_string(Id(hwnd)) + " did not take its input";
     }
     return false;
 }
@@ -213,6 +225,30 @@ bool MenuCommand(HWND hwnd, UINT id, std::string* error) {
     }
     Post(hwnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
     return Finish(hwnd, error);
+}
+
+bool PickItem(HWND combo, int index, std::string* error) {
+    RECT rc;
+    if (!Known(combo, error) || !GetClientRect(combo, &rc)) {
+        return false;
+    }
+    if (!Click(combo, POINT{rc.right / 2, rc.bottom / 2}, error)) {
+        return false;
+    }
+    HWND list = nullptr;
+    for (const auto& w : tsuser::Windows()) {
+        if (w.parent == Id(combo) && EqualNoCase(w.className, "ComboLBox") && w.visible) {
+            list = Hwnd(w.id);
+        }
+    }
+    if (list == nullptr) {
+        if (error != nullptr) {
+            *error = "window " + std::to_string(Id(combo)) + " opened no list";
+        }
+        return false;
+    }
+    const int row = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+    return Click(list, POINT{4, index * std::max(row, 1) + std::max(row, 1) / 2}, error);
 }
 
 bool Settle(HWND hwnd, std::string* error) {

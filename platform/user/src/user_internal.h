@@ -34,4 +34,24 @@ inline std::string Utf8(LPCSTR text) {
 // Tells a window about a change: its procedure at once on this thread, a post otherwise.
 void NotifyWindow(const WindowRecord& record, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// Which variant (A or W) of SendMessage the message being handled on this
+// thread came from, so that a control reads its string parameters right.
+enum class Charset { Unknown, Narrow, Wide };
+Charset& CurrentCharset();
+class CallerCharset {
+  public:
+    explicit CallerCharset(Charset c) : saved_(CurrentCharset()) { CurrentCharset() = c; }
+    ~CallerCharset() { CurrentCharset() = saved_; }
+    CallerCharset(const CallerCharset&) = delete;
+    CallerCharset& operator=(const CallerCharset&) = delete;
+
+  private:
+    Charset saved_;
+};
+// The string parameter is narrow: from SendMessageA, or with no variant known a narrow window.
+inline bool NarrowStrings(bool windowIsUnicode) {
+    Charset c = CurrentCharset();
+    return c == Charset::Unknown ? !windowIsUnicode : c == Charset::Narrow;
+}
+
 } // namespace tsuser::detail

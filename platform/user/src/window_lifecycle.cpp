@@ -1,5 +1,6 @@
 // Creating and destroying windows, and the default window procedure.
 #include "liveness.h"
+#include "controls/controls.h"
 #include "painting.h"
 #include "local_windows.h"
 #include "thread_queue.h"
@@ -12,6 +13,11 @@
 #include <unistd.h>
 
 namespace tsuser::detail {
+
+Charset& CurrentCharset() {
+    thread_local Charset charset = Charset::Unknown;
+    return charset;
+}
 
 bool OwnedByThisThread(const WindowRecord& record) {
     return record.pid == ::getpid() && record.tid == CurrentThreadId();
@@ -44,6 +50,7 @@ using namespace tsuser::detail;
 namespace {
 
 std::optional<WindowClass> ClassOf(LPCSTR nameA, LPCWSTR nameW) {
+    EnsureSystemClasses();
     if (nameA != nullptr) {
         return IS_INTRESOURCE(nameA) ? FindClassByAtom(AtomOf(nameA)) : FindClass(nameA);
     }
@@ -138,6 +145,9 @@ HWND Create(DWORD exStyle, LPCSTR classA, LPCWSTR classW, LPCSTR nameA, LPCWSTR 
 }
 
 LRESULT DefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool unicode) {
+    if (CurrentCharset() != Charset::Unknown) {
+        unicode = CurrentCharset() == Charset::Wide; // the SendMessage variant decides
+    }
     switch (msg) {
     case WM_NCCREATE:
         return TRUE;

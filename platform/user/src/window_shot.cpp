@@ -3,6 +3,7 @@
 // visible child, bottom of the Z order first, cut to its parent's client
 // area. Another process's window is asked for its picture with a message.
 #include "frame_metrics.h"
+#include "local_windows.h"
 #include "painting.h"
 #include "ts_gdi.h"
 #include "ts_user.h"
@@ -81,6 +82,14 @@ void DrawFrame(HDC dc, const WindowRecord& r, const FrameInsets& f, bool active)
     if (f.caption > 0) {
         Fill(dc, f.border, f.border, cx - f.border, f.border + f.caption - 1,
              active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        static HFONT captionFont = CreateFontW(-11, 0, 0, 0, 700, FALSE, FALSE, FALSE, 0, 0, 0, 0,
+                                               0, reinterpret_cast<LPCWSTR>(u"MS Sans Serif"));
+        HGDIOBJ old = SelectObject(dc, captionFont);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
+        RECT text{f.border + 4, f.border, cx - f.border - 4, f.border + f.caption - 1};
+        DrawTextA(dc, r.Caption().c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        SelectObject(dc, old);
     }
     if (f.menu > 0) {
         Fill(dc, f.border, f.border + f.caption, cx - f.border, f.border + f.caption + f.menu,
@@ -133,10 +142,18 @@ void Compose(HDC dc, const WindowRecord& r, int x, int y, const RECT& clip, int 
     }
     auto all = AllWindowRecords();
     // Creation order is the Z order, top first: the bottom one is drawn first.
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        if (it->parent == r.id && (it->style & WS_CHILD) && (it->state & kStateVisible)) {
-            Compose(dc, *it, clientOnDc.left + it->x, clientOnDc.top + it->y, childClip,
-                    depth + 1);
+    // Group boxes lie under the controls they group, as their frames are
+    // drawn through on Windows.
+    auto groupBox = [](const WindowRecord& w) {
+        return EqualNoCase(w.ClassName(), "BUTTON") && (w.style & BS_TYPEMASK) == BS_GROUPBOX;
+    };
+    for (bool boxes : {true, false}) {
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            if (it->parent == r.id && (it->style & WS_CHILD) && (it->state & kStateVisible) &&
+                groupBox(*it) == boxes) {
+                Compose(dc, *it, clientOnDc.left + it->x, clientOnDc.top + it->y, childClip,
+                        depth + 1);
+            }
         }
     }
 }

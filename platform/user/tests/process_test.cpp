@@ -264,6 +264,115 @@ TEST_F(ProcessTest, KeysFromAnotherProcessReachItsHookAndAccelerators) {
     PostMessageA(peer, WM_CLOSE, 0, 0);
 }
 
+TEST_F(ProcessTest, DemoDialogDrivenFromHereSeesEachStepAndShowsItInItsPicture) {
+    tsrc::Compiler compiler;
+    ASSERT_TRUE(compiler.AddText(
+        "DIALOG 100 10, 10, 200, 120 {\n"
+        "  STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME\n"
+        "  CAPTION \"Demo Settings\"\n"
+        "  FONT 8, \"MS Sans Serif\"\n"
+        "  CONTROL \"Paper\", 1000, \"BUTTON\", BS_GROUPBOX, 5, 5, 90, 45\n"
+        "  CONTROL \"Letter\", 1001, \"BUTTON\", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,"
+        " 10, 15, 70, 10\n"
+        "  CONTROL \"A4\", 1002, \"BUTTON\", BS_AUTORADIOBUTTON, 10, 30, 70, 10\n"
+        "  CONTROL \"\", 1003, \"COMBOBOX\", CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP,"
+        " 100, 10, 90, 12\n"
+        "  CONTROL \"\", 1004, \"EDIT\", ES_LEFT | ES_NUMBER | WS_BORDER | WS_TABSTOP,"
+        " 100, 30, 90, 12\n"
+        "  CONTROL \"\", 1005, \"SCROLLBAR\", SBS_HORZ, 100, 50, 90, 10\n"
+        "  CONTROL \"Copies and darkness\", 1006, \"STATIC\", SS_LEFT, 10, 60, 90, 8\n"
+        "  CONTROL \"OK\", IDOK, \"BUTTON\", BS_DEFPUSHBUTTON | WS_TABSTOP, 40, 95, 50, 14\n"
+        "  CONTROL \"Cancel\", IDCANCEL, \"BUTTON\", WS_TABSTOP, 110, 95, 50, 14\n"
+        "}\n",
+        "demo.rsc", root_))
+        << compiler.Errors()[0].ToString();
+    auto bytes = compiler.Finish();
+    std::filesystem::create_directories(root_ / "C");
+    std::ofstream(root_ / "C" / "DEMO.DLL", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    auto log = root_ / "demo.log";
+    pid_t pid = Spawn({"dialog", "C:\\DEMO.DLL", log.string()});
+    HWND dialog = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        dialog = FindWindowA(nullptr, "Demo Settings");
+        return dialog != nullptr && IsWindowVisible(dialog);
+    }));
+
+    auto center = [](HWND h) {
+        RECT rc;
+        GetClientRect(h, &rc);
+        return POINT{rc.right / 2, rc.bottom / 2};
+    };
+    std::string error;
+    HWND a4 = GetDlgItem(dialog, 1002);
+    HWND combo = GetDlgItem(dialog, 1003);
+    HWND copies = GetDlgItem(dialog, 1004);
+    HWND bar = GetDlgItem(dialog, 1005);
+    ASSERT_NE(a4, nullptr);
+    ASSERT_TRUE(tsuser::input::Click(a4, center(a4), &error)) << error;
+    ASSERT_TRUE(tsuser::input::PickItem(combo, 2, &error)) << error;
+    ASSERT_TRUE(tsuser::input::Click(copies, center(copies), &error)) << error;
+    ASSERT_TRUE(tsuser::input::TypeText(copies, "12x34", &error)) << error; // digits only, 3 at most
+    RECT barRect;
+    GetClientRect(bar, &barRect);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(tsuser::input::Click(bar, POINT{barRect.right - 2, barRect.bottom / 2}, &error))
+            << error;
+    }
+    char typed[16] = {};
+    GetWindowTextA(copies, typed, sizeof typed);
+    EXPECT_STREQ(typed, "123");
+
+    auto picture = testsupport::ShootWindow(dialog, root_ / "demo.png");
+    ASSERT_TRUE(picture.ok()) << picture.error;
+    RECT window;
+    GetWindowRect(dialog, &window);
+    EXPECT_EQ(picture.width, static_cast<uint32_t>(window.right - window.left));
+    // Dark pixels of a control's picture: its text, its marks.
+    auto darkIn = [&](HWND h, RECT part) {
+        POINT origin{0, 0};
+        ClientToScreen(h, &origin);
+        int dark = 0;
+        for (int y = part.top; y < part.bottom; ++y) {
+            for (int x = part.left; x < part.right; ++x) {
+                uint32_t c = picture.At(origin.x - window.left + x, origin.y - window.top + y);
+                dark += (c & 0xFF) < 96 && ((c >> 8) & 0xFF) < 96 && ((c >> 16) & 0xFF) < 96;
+            }
+        }
+        return dark;
+    };
+    RECT rc;
+    GetClientRect(a4, &rc);
+    int mid = rc.bottom / 2;
+    EXPECT_GT(darkIn(a4, RECT{3, mid - 2, 10, mid + 3}), 10) << "the A4 mark";
+    HWND letter = GetDlgItem(dialog, 1001);
+    EXPECT_EQ(darkIn(letter, RECT{3, mid - 2, 10, mid + 3}), 0) << "no Letter mark";
+    GetClientRect(copies, &rc);
+    EXPECT_GT(darkIn(copies, rc), 10) << "the copies typed";
+    EXPECT_GT(darkIn(GetDlgItem(dialog, 1006), RECT{0, 0, 40, 13}), 10) << "the static text";
+
+    HWND ok = GetDlgItem(dialog, IDOK);
+    ASSERT_TRUE(tsuser::input::Click(ok, center(ok), &error)) << error;
+    auto status = Reap(pid);
+    ASSERT_TRUE(status.has_value());
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), IDOK);
+
+    std::ifstream in(log);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all, "init 42\n"
+                   "clicked 1002\n"
+                   "paper 2 A4\n"
+                   "copies \"1\"\n"
+                   "copies \"12\"\n"
+                   "copies \"123\"\n"
+                   "scroll 1 to 1\n"
+                   "scroll 1 to 2\n"
+                   "end 1 a4=1 copies=123 darkness=2\n"
+                   "result 1\n");
+}
+
 TEST_F(ProcessTest, ScriptFileIsSharedBetweenProcesses) {
     auto script = root_ / "answers.txt";
     std::ofstream(script) << "IDNO\nIDYES busy\n";

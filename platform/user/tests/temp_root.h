@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -22,7 +23,9 @@ class TempRootTest : public ::testing::Test {
     }
     void TearDown() override {
         std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        if (std::getenv("TS_KEEP_ROOT") == nullptr) {
+            std::filesystem::remove_all(root_, ec);
+        }
     }
     std::filesystem::path root_;
 };

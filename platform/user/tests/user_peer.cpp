@@ -142,11 +142,85 @@ int Keys(const char* caption, const char* module, const char* log) {
     return static_cast<int>(m.wParam);
 }
 
+// The demo dialog: a paper group of two radio buttons, a combo box of paper
+// names, an edit for copies, a scroll bar for the darkness; it logs what it
+// is told and, at OK, what it holds.
+INT_PTR CALLBACK DemoDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        for (const char* name : {"Letter", "Legal", "A4", "B5"}) {
+            SendDlgItemMessageA(dialog, 1003, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        }
+        SendDlgItemMessageA(dialog, 1003, CB_SETCURSEL, 0, 0);
+        SendDlgItemMessageA(dialog, 1004, EM_LIMITTEXT, 3, 0);
+        CheckRadioButton(dialog, 1001, 1002, 1001);
+        SetScrollRange(GetDlgItem(dialog, 1005), SB_CTL, 0, 10, FALSE);
+        std::fprintf(g_log, "init %ld\n", static_cast<long>(lParam));
+        return TRUE;
+    case WM_COMMAND: {
+        WORD id = LOWORD(wParam);
+        WORD code = HIWORD(wParam);
+        if (id == 1003 && code == CBN_SELCHANGE) {
+            char text[32] = {};
+            auto sel = SendDlgItemMessageA(dialog, 1003, CB_GETCURSEL, 0, 0);
+            SendDlgItemMessageA(dialog, 1003, CB_GETLBTEXT, static_cast<WPARAM>(sel),
+                                reinterpret_cast<LPARAM>(text));
+            std::fprintf(g_log, "paper %ld %s\n", static_cast<long>(sel), text);
+        } else if (id == 1004 && code == EN_CHANGE) {
+            char text[16] = {};
+            GetDlgItemTextA(dialog, 1004, text, sizeof text);
+            std::fprintf(g_log, "copies \"%s\"\n", text);
+        } else if ((id == 1001 || id == 1002) && code == BN_CLICKED) {
+            std::fprintf(g_log, "clicked %u\n", id);
+        } else if (id == IDOK || id == IDCANCEL) {
+            BOOL ok = FALSE;
+            UINT copies = GetDlgItemInt(dialog, 1004, &ok, FALSE);
+            std::fprintf(g_log, "end %u a4=%u copies=%u darkness=%d\n", id,
+                         IsDlgButtonChecked(dialog, 1002), ok ? copies : 0,
+                         GetScrollPos(GetDlgItem(dialog, 1005), SB_CTL));
+            EndDialog(dialog, id);
+        }
+        return TRUE;
+    }
+    case WM_HSCROLL: {
+        HWND bar = reinterpret_cast<HWND>(lParam);
+        int pos = GetScrollPos(bar, SB_CTL);
+        if (LOWORD(wParam) == SB_LINERIGHT) {
+            SetScrollPos(bar, SB_CTL, pos + 1, TRUE);
+        } else if (LOWORD(wParam) == SB_LINELEFT) {
+            SetScrollPos(bar, SB_CTL, pos - 1, TRUE);
+        }
+        if (LOWORD(wParam) != SB_ENDSCROLL) {
+            std::fprintf(g_log, "scroll %u to %d\n", LOWORD(wParam), GetScrollPos(bar, SB_CTL));
+        }
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+int Dialog(const char* module, const char* log) {
+    g_log = std::fopen(log, "w");
+    if (g_log == nullptr) {
+        return 2;
+    }
+    std::setvbuf(g_log, nullptr, _IONBF, 0);
+    HMODULE resources = LoadLibraryA(module);
+    SetTimer(nullptr, 0, 30000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(3); });
+    INT_PTR result = DialogBoxParamA(resources, MAKEINTRESOURCEA(100), nullptr, DemoDialogProc, 42);
+    std::fprintf(g_log, "result %ld\n", static_cast<long>(result));
+    return static_cast<int>(result);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "serve") == 0) {
         return Serve(argv[2]);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "dialog") == 0) {
+        return Dialog(argv[2], argv[3]);
     }
     if (argc == 5 && std::strcmp(argv[1], "keys") == 0) {
         return Keys(argv[2], argv[3], argv[4]);

@@ -1,0 +1,218 @@
+// SCROLLBAR controls and the scroll values of a window's own bars. A click on
+// an arrow, on the track beside the thumb, or a drag of the thumb tells the
+// parent WM_HSCROLL (WM_VSCROLL) and then SB_ENDSCROLL; the position changes
+// only when the parent sets it, as on Windows.
+#include "controls.h"
+
+#include "user_internal.h"
+#include "wingdi.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+using namespace tsuser::detail;
+
+namespace {
+
+struct ScrollState {
+    int min = 0;
+    int max = 100;
+    int pos = 0;
+    bool dragging = false;
+};
+
+std::mutex mutex;
+std::map<std::pair<uint32_t, int>, ScrollState>& States() {
+    static auto* states = new std::map<std::pair<uint32_t, int>, ScrollState>;
+    return *states;
+}
+
+ScrollState Get(HWND hwnd, int bar) {
+    std::lock_guard lock(mutex);
+    return States()[{Id(hwnd), bar}];
+}
+
+bool Vertical(HWND hwnd) {
+    return (GetWindowLongA(hwnd, GWL_STYLE) & SBS_VERT) != 0;
+}
+
+// The track's length and where the thumb starts along it, in pixels.
+struct Layout {
+    int length = 0; // the whole bar
+    int arrow = 0;  // each arrow's length
+    int thumb = 0;  // the thumb's start
+    int thumbLength = 0;
+};
+
+Layout LayoutOf(HWND hwnd) {
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    bool vertical = Vertical(hwnd);
+    Layout l;
+    l.length = vertical ? rc.bottom : rc.right;
+    l.arrow = std::min(vertical ? rc.right : rc.bottom, l.length / 2);
+    l.thumbLength = l.arrow;
+    ScrollState s = Get(hwnd, SB_CTL);
+    int track = std::max(0, l.length - 2 * l.arrow - l.thumbLength);
+    int range = std::max(1, s.max - s.min);
+    l.thumb = l.arrow + static_cast<int>(static_cast<long long>(s.pos - s.min) * track / range);
+    return l;
+}
+
+void Tell(HWND hwnd, WORD code, int pos) {
+    HWND parent = GetParent(hwnd);
+    if (parent != nullptr) {
+        SendMessageW(parent, Vertical(hwnd) ? WM_VSCROLL : WM_HSCROLL,
+                     MAKEWPARAM(code, static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(hwnd));
+    }
+}
+
+// The position the thumb's start at pixel p stands for.
+int PositionAt(HWND hwnd, int p) {
+    Layout l = LayoutOf(hwnd);
+    ScrollState s = Get(hwnd, SB_CTL);
+    int track = std::max(1, l.length - 2 * l.arrow - l.thumbLength);
+    int offset = std::clamp(p - l.arrow - l.thumbLength / 2, 0, track);
+    return s.min + static_cast<int>(static_cast<long long>(offset) * (s.max - s.min) / track);
+}
+
+void Paint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (dc == nullptr) {
+        return;
+    }
+    PrepareControlDc(hwnd, dc, WM_CTLCOLORSCROLLBAR, false);
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    FillRect(dc, &rc, GetSysColorBrush(COLOR_SCROLLBAR));
+    Layout l = LayoutOf(hwnd);
+    bool vertical = Vertical(hwnd);
+    auto part = [&](int from, int length) {
+        return vertical ? RECT{0, from, rc.right, from + length} : RECT{from, 0, from + length, rc.bottom};
+    };
+    for (RECT r : {part(0, l.arrow), part(l.length - l.arrow, l.arrow), part(l.thumb, l.thumbLength)}) {
+        FillRect(dc, &r, GetSysColorBrush(COLOR_3DFACE));
+        DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+} // namespace
+
+namespace tsuser::detail {
+
+LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    int along = Vertical(hwnd) ? static_cast<SHORT>(HIWORD(lParam)) : static_cast<SHORT>(LOWORD(lParam));
+    switch (msg) {
+    case WM_PAINT:
+        Paint(hwnd);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        Layout l = LayoutOf(hwnd);
+        if (along < l.arrow) {
+            Tell(hwnd, SB_LINELEFT, 0);
+        } else if (along >= l.length - l.arrow) {
+            Tell(hwnd, SB_LINERIGHT, 0);
+        } else if (along < l.thumb) {
+            Tell(hwnd, SB_PAGELEFT, 0);
+        } else if (along >= l.thumb + l.thumbLength) {
+            Tell(hwnd, SB_PAGERIGHT, 0);
+        } else {
+            std::lock_guard lock(mutex);
+            States()[{Id(hwnd), SB_CTL}].dragging = true;
+            SetCapture(hwnd);
+            return 0;
+        }
+        Tell(hwnd, SB_ENDSCROLL, 0);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (Get(hwnd, SB_CTL).dragging) {
+            Tell(hwnd, SB_THUMBTRACK, PositionAt(hwnd, along));
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (Get(hwnd, SB_CTL).dragging) {
+            {
+                std::lock_guard lock(mutex);
+                States()[{Id(hwnd), SB_CTL}].dragging = false;
+            }
+            ReleaseCapture();
+            Tell(hwnd, SB_THUMBPOSITION, PositionAt(hwnd, along));
+            Tell(hwnd, SB_ENDSCROLL, 0);
+        }
+        return 0;
+    case SBM_SETPOS:
+        return SetScrollPos(hwnd, SB_CTL, static_cast<int>(wParam), static_cast<BOOL>(lParam));
+    case SBM_GETPOS:
+        return GetScrollPos(hwnd, SB_CTL);
+    case SBM_SETRANGE:
+        return SetScrollRange(hwnd, SB_CTL, static_cast<int>(wParam), static_cast<int>(lParam), FALSE);
+    case SBM_GETRANGE:
+        return GetScrollRange(hwnd, SB_CTL, reinterpret_cast<int*>(wParam), reinterpret_cast<int*>(lParam));
+    case WM_NCDESTROY: {
+        std::lock_guard lock(mutex);
+        States().erase({Id(hwnd), SB_CTL});
+        return 0;
+    }
+    default:
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+}
+
+} // namespace tsuser::detail
+
+int WINAPI SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
+    if (!IsWindow(hwnd)) {
+        return 0;
+    }
+    int old = 0;
+    {
+        std::lock_guard lock(mutex);
+        auto& s = States()[{Id(hwnd), bar}];
+        old = s.pos;
+        s.pos = std::clamp(pos, std::min(s.min, s.max), std::max(s.min, s.max));
+    }
+    if (redraw) {
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
+    return old;
+}
+
+int WINAPI GetScrollPos(HWND hwnd, int bar) {
+    return IsWindow(hwnd) ? Get(hwnd, bar).pos : 0;
+}
+
+BOOL WINAPI SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
+    if (!IsWindow(hwnd)) {
+        return FALSE;
+    }
+    {
+        std::lock_guard lock(mutex);
+        auto& s = States()[{Id(hwnd), bar}];
+        s.min = minPos;
+        s.max = maxPos;
+        s.pos = std::clamp(s.pos, std::min(minPos, maxPos), std::max(minPos, maxPos));
+    }
+    if (redraw) {
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
+    return TRUE;
+}
+
+BOOL WINAPI GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos) {
+    if (!IsWindow(hwnd)) {
+        return FALSE;
+    }
+    ScrollState s = Get(hwnd, bar);
+    if (minPos != nullptr) {
+        *minPos = s.min;
+    }
+    if (maxPos != nullptr) {
+        *maxPos = s.max;
+    }
+    return TRUE;
+}
