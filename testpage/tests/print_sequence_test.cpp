@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -140,6 +141,10 @@ TEST_F(PrintSequenceTest, TheLandscapePageMatchesTheSamePlanInAMemoryDc) {
     EXPECT_EQ(announced_, 1);
     const auto files = JobFiles();
     ASSERT_EQ(files.size(), 1u);
+    char title[64] = {};
+    GetPrivateProfileStringA("JobDescriptions", files[0].filename().string().c_str(), "", title,
+                             sizeof title, "C:\\WINNT\\system32\\nqgdi.ini");
+    EXPECT_STREQ(title, "Test Page");
     const auto pages = testsupport::JobPages(files[0]);
     ASSERT_EQ(pages.size(), 1u);
     const auto& page = pages[0];
@@ -148,12 +153,9 @@ TEST_F(PrintSequenceTest, TheLandscapePageMatchesTheSamePlanInAMemoryDc) {
     HBITMAP bitmap = CreateBitmap(width, height, 1, 1, nullptr);
     HGDIOBJ old = SelectObject(mem, bitmap);
     PatBlt(mem, 0, 0, width, height, WHITENESS);
-    DrawPageLines(mem, PlanTestPage(PrinterTarget(width, height), LayoutTable{}, "", "", ""));
+    const PagePlan plan = PlanTestPage(PrinterTarget(width, height), LayoutTable{}, "", "", "");
+    DrawPageLines(mem, plan);
 
-    // The printer takes the page in portrait order: the landscape page's
-    // rows are its columns. Which way it is turned is the driver's; the test
-    // takes the turn under which the title line lands and then asks for every
-    // pixel.
     const auto printed = [&](int x, int y) {
         return (page.bits[static_cast<size_t>(y) * page.entry.bytesPerLine + x / 8] &
                 (0x80 >> (x % 8))) != 0;
@@ -161,20 +163,27 @@ TEST_F(PrintSequenceTest, TheLandscapePageMatchesTheSamePlanInAMemoryDc) {
     ASSERT_GE(static_cast<int>(page.entry.bytesPerLine) * 8, height);
     ASSERT_GE(static_cast<int>(page.entry.lineCount), width);
     const auto drawn = [&](int x, int y) { return GetPixel(mem, x, y) == RGB(0, 0, 0); };
-    for (int turn = 0; turn < 2; ++turn) {
-        size_t differ = 0, black = 0;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const bool p = turn == 0 ? printed(y, width - 1 - x) : printed(height - 1 - y, x);
-                differ += p != drawn(x, y);
-                black += drawn(x, y);
-            }
-        }
-        if (differ == 0 || turn == 1) {
-            EXPECT_EQ(differ, 0u) << "turn " << turn << " of " << black << " black pixels";
-            break;
+    // The driver paints a horizontal line over the same pixels whichever way
+    // it runs (its end pixel, not its start); a memory DC paints its start
+    // pixel. The frames' bottom edges run leftwards, so their first pixels
+    // are the memory DC's alone.
+    std::set<std::pair<int, int>> leftwardStarts;
+    for (const auto& line : plan.lines)
+        for (size_t i = 1; i < line.size(); ++i)
+            if (line[i].y == line[i - 1].y && line[i].x < line[i - 1].x)
+                leftwardStarts.insert({line[i - 1].x, line[i - 1].y});
+    size_t differ = 0, black = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Turned a quarter: the landscape page's rows are the printer's columns.
+            const bool d = drawn(x, y);
+            black += d;
+            if (printed(y, width - 1 - x) != d && leftwardStarts.count({x, y}) == 0)
+                ++differ;
         }
     }
+    EXPECT_GT(black, 30000u);
+    EXPECT_EQ(differ, 0u);
     SelectObject(mem, old);
     DeleteObject(bitmap);
     DeleteDC(mem);
