@@ -402,7 +402,14 @@ HMODULE WINAPI LoadLibraryA(LPCSTR name);
 HMODULE WINAPI LoadLibraryW(LPCWSTR name);
 HMODULE WINAPI LoadLibraryExA(LPCSTR name, HANDLE reserved, DWORD flags);
 HMODULE WINAPI LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags);
-// By name only; an ordinal or a data module fails with ERROR_PROC_NOT_FOUND.
+// By name, or by ordinal (MAKEINTRESOURCE(n)) for a code module that exports
+// the table TsOrdinalTable: TsOrdinal entries, the last one {0, nullptr}, each
+// naming the export an ordinal stands for. A data module, an unknown name or
+// ordinal fails with ERROR_PROC_NOT_FOUND.
+struct TsOrdinal {
+    WORD ordinal;
+    const char* name;
+};
 FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
 BOOL WINAPI FreeLibrary(HMODULE module);
 HMODULE WINAPI GetModuleHandleA(LPCSTR name);

@@ -326,10 +326,44 @@ HMODULE WINAPI LoadLibraryExW(LPCWSTR name, HANDLE, DWORD flags) {
     return Load(narrow ? narrow->c_str() : nullptr, flags);
 }
 
-FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
-    if (name == nullptr || IS_INTRESOURCE(name)) {
-        SetLastError(ERROR_PROC_NOT_FOUND); // ordinals are not kept
+// The export name an ordinal stands for, from the module's own table.
+const char* OrdinalName(void* library, WORD ordinal) {
+    void* table = ::dlsym(library, "TsOrdinalTable");
+    if (table == nullptr || ordinal == 0) {
         return nullptr;
+    }
+    constexpr size_t kMaxOrdinals = 4096; // a table without its end mark is cut here
+    const auto* entries = static_cast<const TsOrdinal*>(table);
+    for (size_t i = 0; i < kMaxOrdinals && entries[i].name != nullptr; ++i) {
+        if (entries[i].ordinal == ordinal) {
+            return entries[i].name;
+        }
+    }
+    return nullptr;
+}
+
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
+    if (name == nullptr) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    if (IS_INTRESOURCE(name)) {
+        void* library = nullptr;
+        if (module != ProgramModule()) {
+            Modules& mods = TheModules();
+            std::lock_guard lock(mods.mutex);
+            Module* m = Find(module);
+            library = m != nullptr && !m->data ? m->library : nullptr;
+        }
+        const char* exported =
+            library == nullptr
+                ? nullptr
+                : OrdinalName(library, static_cast<WORD>(reinterpret_cast<uintptr_t>(name)));
+        if (exported == nullptr) {
+            SetLastError(ERROR_PROC_NOT_FOUND);
+            return nullptr;
+        }
+        name = exported;
     }
     void* sym = nullptr;
     if (module == ProgramModule()) {

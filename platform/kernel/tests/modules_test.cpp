@@ -60,7 +60,14 @@ TEST_F(ModulesTest, CodeModuleAttachDetachAndReferences) {
     EXPECT_EQ(add(2, 3), 5);
     EXPECT_EQ(GetProcAddress(a, "NoSuchExport"), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
-    EXPECT_EQ(GetProcAddress(a, MAKEINTRESOURCEA(17)), nullptr) << "ordinals are not kept";
+    // Ordinals through the module's table; one it does not list is no export.
+    auto twice = reinterpret_cast<int (*)(int)>(GetProcAddress(a, MAKEINTRESOURCEA(17)));
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(twice(21), 42);
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(a, MAKEINTRESOURCEA(18))),
+              reinterpret_cast<void*>(add));
+    EXPECT_EQ(GetProcAddress(a, MAKEINTRESOURCEA(19)), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
     EXPECT_TRUE(tskernel::ModuleBytes(a).empty());
 
     EXPECT_TRUE(FreeLibrary(b));

@@ -36,3 +36,12 @@ extern "C" BOOL DllMain(HINSTANCE, DWORD reason, LPVOID) {
 extern "C" int TestAdd(int a, int b) {
     return a + b;
 }
+
+extern "C" int TestTwice(int a) {
+    return 2 * a;
+}
+
+extern "C" const struct {
+    WORD ordinal;
+    const char* name;
+} TsOrdinalTable[] = {{17, "TestTwice"}, {18, "TestAdd"}, {0, nullptr}};

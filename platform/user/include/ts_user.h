@@ -126,4 +126,28 @@ int DefaultAnswer(UINT type);
 std::string AnswerName(int answer);
 std::optional<int> ParseAnswer(const std::string& word);
 
+// ---- file dialogs and help (commdlg.h) ----
+// The answers of the next file dialogs of this process, in order: a Windows
+// path, or nullopt for Cancel. Without one a dialog is cancelled.
+void ScriptFileDialogs(std::vector<std::optional<std::string>> answers);
+
+struct FileDialogRecord {
+    bool save = false;
+    std::string title;
+    std::string initialDir;
+    std::string filter; // the pairs joined by '|'
+    std::string defaultExtension;
+    std::string given; // what lpstrFile held
+    std::optional<std::string> answer;
+    DWORD error = 0; // CommDlgExtendedError
+};
+struct HelpRecord {
+    std::string file;
+    UINT command = 0;
+    ULONG_PTR data = 0;
+};
+std::vector<FileDialogRecord> FileDialogLog();
+std::vector<HelpRecord> HelpLog();
+void ClearFileDialogLog();
+
 } // namespace tsuser

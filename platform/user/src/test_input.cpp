@@ -30,19 +30,25 @@ std::filesystem::path MarkerFile(int32_t requester, uint64_t number) {
 // Waits (on the real clock: the receiver runs on its own) until the receiver
 // took every message posted before the marker; this thread's own messages are
 // handled meanwhile.
-bool Finish(HWND target, std::string* error) {
-    // The marker goes to the outermost window of the same thread, which
-    // outlives the target when the input closes it (a drop-down list).
+// The marker goes to the outermost window of the target's thread, which
+// outlives the target when the input closes it (a drop-down list). Found
+// before the input is posted, while the target is surely there.
+HWND MarkerTarget(HWND target) {
     HWND hwnd = target;
     for (int depth = 0; depth < 64; ++depth) {
         HWND up = GetParent(hwnd);
         DWORD upPid = 0;
         DWORD pid = 0;
-        if (up == nullptr || GetWindowThreadProcessId(up, &upPid) != GetWindowThreadProcessId(hwnd, &pid)) {
+        if (up == nullptr ||
+            GetWindowThreadProcessId(up, &upPid) != GetWindowThreadProcessId(hwnd, &pid)) {
             break;
         }
         hwnd = up;
     }
+    return hwnd;
+}
+
+bool Finish(HWND hwnd, std::string* error) {
     uint64_t number = nextMarker++;
     auto file = MarkerFile(::getpid(), number);
     if (!PostMessageW(hwnd, kInputDone, static_cast<WPARAM>(number), ::getpid())) {
@@ -113,28 +119,31 @@ bool Click(HWND hwnd, POINT at, std::string* error) {
     if (!Known(hwnd, error)) {
         return false;
     }
+    HWND done = MarkerTarget(hwnd);
     Post(hwnd, WM_MOUSEMOVE, 0, Point(at));
     Post(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, Point(at));
     Post(hwnd, WM_LBUTTONUP, 0, Point(at));
-    return Finish(hwnd, error);
+    return Finish(done, error);
 }
 
 bool DoubleClick(HWND hwnd, POINT at, std::string* error) {
     if (!Known(hwnd, error)) {
         return false;
     }
+    HWND done = MarkerTarget(hwnd);
     Post(hwnd, WM_MOUSEMOVE, 0, Point(at));
     Post(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, Point(at));
     Post(hwnd, WM_LBUTTONUP, 0, Point(at));
     Post(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, Point(at));
     Post(hwnd, WM_LBUTTONUP, 0, Point(at));
-    return Finish(hwnd, error);
+    return Finish(done, error);
 }
 
 bool Drag(HWND hwnd, POINT from, POINT to, std::string* error) {
     if (!Known(hwnd, error)) {
         return false;
     }
+    HWND done = MarkerTarget(hwnd);
     Post(hwnd, WM_MOUSEMOVE, 0, Point(from));
     Post(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, Point(from));
     // The button held, the mouse moves in a few steps to the end point.
@@ -144,7 +153,7 @@ bool Drag(HWND hwnd, POINT from, POINT to, std::string* error) {
         Post(hwnd, WM_MOUSEMOVE, MK_LBUTTON, Point(p));
     }
     Post(hwnd, WM_LBUTTONUP, 0, Point(to));
-    return Finish(hwnd, error);
+    return Finish(done, error);
 }
 
 bool PressKeys(HWND hwnd, const std::vector<UINT>& chord, std::string* error) {
@@ -154,6 +163,7 @@ bool PressKeys(HWND hwnd, const std::vector<UINT>& chord, std::string* error) {
         }
         return false;
     }
+    HWND done = MarkerTarget(hwnd);
     auto altIn = [&](size_t upTo) {
         for (size_t i = 0; i < upTo; ++i) {
             if (chord[i] == VK_MENU) {
@@ -178,13 +188,14 @@ bool PressKeys(HWND hwnd, const std::vector<UINT>& chord, std::string* error) {
         Post(hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, chord[i],
              KeyData(chord[i], false, true, alt));
     }
-    return Finish(hwnd, error);
+    return Finish(done, error);
 }
 
 bool TypeText(HWND hwnd, std::string_view text, std::string* error) {
     if (!Known(hwnd, error)) {
         return false;
     }
+    HWND done = MarkerTarget(hwnd);
     for (char c : text) {
         UINT vk = 0;
         bool shift = false;
@@ -216,15 +227,16 @@ bool TypeText(HWND hwnd, std::string_view text, std::string* error) {
             Post(hwnd, WM_KEYUP, VK_SHIFT, KeyData(VK_SHIFT, false, true, false));
         }
     }
-    return Finish(hwnd, error);
+    return Finish(done, error);
 }
 
 bool MenuCommand(HWND hwnd, UINT id, std::string* error) {
     if (!Known(hwnd, error)) {
         return false;
     }
+    HWND done = MarkerTarget(hwnd);
     Post(hwnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-    return Finish(hwnd, error);
+    return Finish(done, error);
 }
 
 bool PickItem(HWND combo, int index, std::string* error) {
@@ -252,7 +264,7 @@ bool PickItem(HWND combo, int index, std::string* error) {
 }
 
 bool Settle(HWND hwnd, std::string* error) {
-    return Known(hwnd, error) && Finish(hwnd, error);
+    return Known(hwnd, error) && Finish(MarkerTarget(hwnd), error);
 }
 
 } // namespace tsuser::input

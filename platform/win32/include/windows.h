@@ -3,6 +3,7 @@
 
 #include "wintypes.h"
 #include "winkernel.h"
+#include "winsysinfo.h"
 #include "winprofile.h"
 #include "winreg.h"
 #include "winres.h"

@@ -15,7 +15,7 @@ std::vector<HWND> TabStops(HWND dialog) {
     std::vector<HWND> stops;
     for (HWND h = GetWindow(dialog, GW_CHILD); h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
         LONG style = GetWindowLongA(h, GWL_STYLE);
-        if ((style & WS_TABSTOP) && IsWindowVisible(h) && IsWindowEnabled(h)) {
+        if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) {
             stops.push_back(h);
         }
     }
