@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 namespace nqtest {
 
 struct ProgramState {
@@ -16,6 +18,23 @@ struct ProgramState {
     char firmwareVersion[kTextLength] = {};
     char printQueue[kTextLength] = {}; // the copy of the queue name printed to
     NameTables names;
+
+    // The window.
+    int screenWidth = 0;
+    int screenHeight = 0;
+    WindowSizes sizes;
+    uint16_t currentWidth = 0;
+    uint16_t currentHeight = 0;
+    HWND mainWindow = nullptr;
+    HWND printingNotice = nullptr;
+    bool pageDrawn = false;
+
+    // The page.
+    LayoutTable layout;
+    char title[kTextLength] = {};
 };
+
+// The one state of the running program.
+ProgramState& Program();
 
 } // namespace nqtest

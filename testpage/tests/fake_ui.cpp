@@ -1,9 +1,10 @@
 // A printer-driver UI DLL for the print tests: DrvDocumentProperties answers
 // the queue's own DEVMODE, or fails in the way TS_FAKE_UI names: "small" (a
 // size smaller than a DEVMODE), "cancel" (IDCANCEL), "rename" (another device
-// name), "fail" (-1).
+// name), "fail" (-1). Each call is a line of the file TS_FAKE_UI_LOG names.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +22,11 @@ std::string Mode() {
 extern "C" __attribute__((visibility("default"))) LONG WINAPI
 DrvDocumentProperties(HWND, HANDLE hPrinter, LPWSTR, DEVMODEW* out, DEVMODEW*, DWORD mode) {
     const std::string how = Mode();
+    if (const char* log = std::getenv("TS_FAKE_UI_LOG"))
+        if (FILE* f = std::fopen(log, "a")) {
+            std::fprintf(f, "DrvDocumentProperties %lu\n", static_cast<unsigned long>(mode));
+            std::fclose(f);
+        }
     if (how == "fail")
         return -1;
     DWORD needed = 0;

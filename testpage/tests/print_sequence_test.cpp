@@ -4,7 +4,11 @@
 #include "drawing.h"
 #include "page_plan.h"
 #include "print_sequence.h"
+#include "program_state.h"
+#include "win_main.h"
+#include "window_proc.h"
 #include "job_file_pages.h"
+#include "window_picture.h"
 #include "ts_root.h"
 #include "ts_spooler.h"
 #include "ts_user.h"
@@ -15,6 +19,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -34,6 +40,9 @@ class PrintSequenceTest : public ::testing::Test {
                                "' --build '" + TS_BUILD_DIR + "' >/dev/null")
                                   .c_str()),
                   0);
+        // The printer library answers the queue name the test sets.
+        fs::copy_file(NQTEST_FAKE_LIBRARY, root_ / "C/WINNT/system32/NQTSLIB.DLL",
+                      fs::copy_options::overwrite_existing);
         fs::copy_file(NQTEST_FAKE_UI,
                       root_ / "C/WINNT/system32/spool/drivers/w32x86/3/NQGDIUI.DLL",
                       fs::copy_options::overwrite_existing);
@@ -187,6 +196,101 @@ TEST_F(PrintSequenceTest, TheLandscapePageMatchesTheSamePlanInAMemoryDc) {
     SelectObject(mem, old);
     DeleteObject(bitmap);
     DeleteDC(mem);
+}
+
+// The whole program in this process: the window opens at its size, the page
+// is drawn behind the question, and the answer decides whether the printer is
+// opened at all.
+struct QuestionAnswer {
+    static inline UINT answer = IDCANCEL;
+    static inline bool asked = false;
+    static inline RECT mainWindow{};
+    static inline testsupport::WindowPicture screen;
+    static inline POINT client{};
+    static inline fs::path shot;
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR timer, DWORD) {
+        const DWORD pid = GetCurrentProcessId();
+        for (const auto& w : tsuser::Windows()) {
+            const HWND hwnd = tsuser::FromId(w.id);
+            if (static_cast<DWORD>(w.processId) != pid || w.caption != "Corvantis RL-Q4X00 TEST" ||
+                GetDlgItem(hwnd, IDOK) == nullptr)
+                continue;
+            asked = true;
+            const HWND main = Program().mainWindow;
+            GetWindowRect(main, &mainWindow);
+            POINT origin{0, 0};
+            ClientToScreen(main, &origin);
+            client = POINT{origin.x - mainWindow.left, origin.y - mainWindow.top};
+            screen = testsupport::ShootWindow(main, shot);
+            KillTimer(nullptr, timer);
+            PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+            return;
+        }
+    }
+};
+
+class ProgramRunTest : public PrintSequenceTest {
+  protected:
+    int Run(UINT answer) {
+        Program() = ProgramState{};
+        QuestionAnswer::answer = answer;
+        QuestionAnswer::asked = false;
+        QuestionAnswer::shot = root_ / "screen.png";
+        ::setenv("TS_FAKE_QUEUE", kQueue.c_str(), 1);
+        log_ = root_ / "fake_ui.log";
+        fs::remove(log_);
+        ::setenv("TS_FAKE_UI_LOG", log_.c_str(), 1);
+        SetTimer(nullptr, 0, 20, QuestionAnswer::Tick);
+        const int result = TestPageWinMain(GetModuleHandleA(nullptr), nullptr, nullptr, SW_SHOW);
+        UnregisterClassA("TSTPClass", GetModuleHandleA(nullptr));
+        ::unsetenv("TS_FAKE_UI_LOG");
+        ::unsetenv("TS_FAKE_QUEUE");
+        return result;
+    }
+    std::string UiCalls() {
+        std::ifstream in(log_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path log_;
+};
+
+TEST_F(ProgramRunTest, CancelOpensNoPrinter) {
+    EXPECT_EQ(Run(IDCANCEL), 0);
+    EXPECT_TRUE(QuestionAnswer::asked);
+    EXPECT_EQ(QuestionAnswer::mainWindow.right - QuestionAnswer::mainWindow.left, 900);
+    EXPECT_EQ(QuestionAnswer::mainWindow.bottom - QuestionAnswer::mainWindow.top, 560);
+    EXPECT_EQ(QuestionAnswer::mainWindow.left, 62);
+    EXPECT_EQ(QuestionAnswer::mainWindow.top, 104);
+    EXPECT_EQ(UiCalls(), "");
+    EXPECT_TRUE(JobFiles().empty());
+
+    // The page behind the question, at the window's outer scale.
+    const auto& shot = QuestionAnswer::screen;
+    ASSERT_TRUE(shot.ok()) << shot.error;
+    const double sx = 900 / 640.0, sy = 560 / 480.0;
+    const auto at = [&](int gx, int gy) {
+        return shot.At(QuestionAnswer::client.x + static_cast<int>(sx * gx),
+                       QuestionAnswer::client.y + static_cast<int>(sy * gy));
+    };
+    EXPECT_EQ(at(300, 45), 0u);         // the title line
+    EXPECT_EQ(at(30, 57), 0u);          // the first frame's top edge
+    EXPECT_EQ(at(80, 57), 0xFFFFFFu);   // its gap for the heading
+    EXPECT_EQ(at(610, 200), 0u);
+    EXPECT_EQ(at(140, 349), 0xFFFFFFu); // the second gap
+    EXPECT_EQ(at(300, 405), 0u);
+    EXPECT_EQ(at(300, 200), 0xFFFFFFu);
+    EXPECT_FALSE(IsWindow(Program().mainWindow));
+    EXPECT_EQ(Program().resources, nullptr);
+}
+
+TEST_F(ProgramRunTest, OkPrintsOnce) {
+    EXPECT_EQ(Run(IDOK), 0);
+    EXPECT_TRUE(QuestionAnswer::asked);
+    EXPECT_NE(UiCalls(), "");
+    EXPECT_EQ(JobFiles().size(), 1u);
+    EXPECT_EQ(announced_, 1);
 }
 
 } // namespace
