@@ -10,12 +10,6 @@ namespace {
 
 using Buffer = std::array<char, kTextLength>;
 
-std::string LoadText(HINSTANCE resources, UINT id) {
-    char text[kTextLength] = {};
-    LoadStringA(resources, id, text, static_cast<int>(sizeof text));
-    return text;
-}
-
 std::string Grouped(uint64_t value) {
     char text[32] = {};
     FormatGroupedNumber(value, text);
@@ -81,8 +75,9 @@ ValueTexts MakeValueTexts(HINSTANCE resources, const NameTables& names, const Sy
 
     CopyText(t[3], LoadText(resources, ProcessorLevelString(system.processorLevel)));
     CopyText(t[4], LoadText(resources, ArchitectureString(system.processorArchitecture)));
-    FormatText(t[5], "%d.%d",
-               {static_cast<int>(system.version & 0xFF), static_cast<int>((system.version >> 8) & 0xFF)});
+    FormatText(
+        t[5], "%d.%d",
+        {static_cast<int>(system.version & 0xFF), static_cast<int>((system.version >> 8) & 0xFF)});
     FormatText(t[6], "%u", {system.processors});
     PortText(resources, system.port, t[7]);
 

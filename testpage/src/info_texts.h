@@ -39,9 +39,9 @@ struct SystemFacts {
     uint32_t version = 0; // GetVersion: major in the low byte, minor in the second
     uint32_t processors = 0;
     uint32_t pageSize = 0;
-    MemoryFigures memory;      // the first reading, for the total
-    MemoryFigures memoryAgain; // the second, for the available figures
-    std::optional<std::string> port; // the queue's "Port"; nullopt when unreadable
+    MemoryFigures memory;             // the first reading, for the total
+    MemoryFigures memoryAgain;        // the second, for the available figures
+    std::optional<std::string> port;  // the queue's "Port"; nullopt when unreadable
     std::optional<uint64_t> diskFree; // nullopt when it cannot be read
     char driveLetter = 0;             // upper case
 };

@@ -20,7 +20,6 @@ POINT DialogPlace(int dialogId, int width, int height, int screenWidth, int scre
 
 // The program's exports, by name: the printing notice and the print question
 // (OK ends it with 1, Cancel with 0).
-extern "C" INT_PTR CALLBACK TSTPMessageBox(HWND dialog, UINT message, WPARAM wParam,
-                                           LPARAM lParam);
+extern "C" INT_PTR CALLBACK TSTPMessageBox(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 extern "C" INT_PTR CALLBACK TSTPMessage2Box(HWND dialog, UINT message, WPARAM wParam,
                                             LPARAM lParam);

@@ -11,7 +11,8 @@ namespace {
 // outside the page stays within what a coordinate can hold.
 LONG Scaled(double scale, int value) {
     const double v = std::trunc(scale * value);
-    return static_cast<LONG>(std::clamp(v, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+    return static_cast<LONG>(
+        std::clamp(v, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 POINT At(const PageTarget& t, int x, int y) {
@@ -68,10 +69,9 @@ PagePlan PlanTestPage(const PageTarget& t, const LayoutTable& table, const std::
         plan.bodyFont = {"Helvetica", Scaled(t.sy, 12), 0, 400, true};
         plan.headingColor = RGB(0, 0, 0);
     } else {
-        plan.titleFont = {"Helvetica", Scaled(t.sy, 23), t.widerThanInitial ? 10 : 6,
-                          500, false};
-        plan.bodyFont = {t.screenFont.face, Scaled(t.sy, t.screenFont.height),
-                         t.screenFont.width, t.screenFont.weight, false};
+        plan.titleFont = {"Helvetica", Scaled(t.sy, 23), t.widerThanInitial ? 10 : 6, 500, false};
+        plan.bodyFont = {t.screenFont.face, Scaled(t.sy, t.screenFont.height), t.screenFont.width,
+                         t.screenFont.weight, false};
         plan.headingColor = 0xFF0000; // blue in the system's RGB order
     }
     plan.title = TextAt(t, 320, 15, TA_CENTER | TA_TOP, title);

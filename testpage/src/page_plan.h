@@ -48,7 +48,7 @@ struct PagePlan {
     // The line under the title and the two frames, each a polyline.
     std::vector<std::vector<POINT>> lines;
     PageFont bodyFont;
-    COLORREF headingColor = 0; // the window's headings are blue, the printer's black
+    COLORREF headingColor = 0;      // the window's headings are blue, the printer's black
     std::vector<PageText> headings; // left and top, opaque background
     std::vector<PageText> items;    // black, transparent background
 };

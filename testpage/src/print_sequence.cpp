@@ -48,11 +48,8 @@ void ShowStartDocError(HINSTANCE resources, int result) {
         textId = 307;
     else
         return;
-    char text[kTextLength] = {};
-    char caption[kTextLength] = {};
-    LoadStringA(resources, textId, text, sizeof text);
-    LoadStringA(resources, 304, caption, sizeof caption);
-    MessageBoxA(nullptr, text, caption, MB_SYSTEMMODAL | MB_ICONWARNING);
+    MessageBoxA(nullptr, LoadText(resources, textId).c_str(), LoadText(resources, 304).c_str(),
+                MB_SYSTEMMODAL | MB_ICONWARNING);
 }
 
 void PeekOneMessage() {

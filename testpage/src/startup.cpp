@@ -7,12 +7,6 @@
 namespace nqtest {
 namespace {
 
-std::string LoadText(HINSTANCE resources, UINT id) {
-    char text[kTextLength] = {};
-    LoadStringA(resources, id, text, static_cast<int>(sizeof text));
-    return text;
-}
-
 using GetPrinterConfigurationProc = BOOL(WINAPI*)(LPSTR queueName, LPSTR firmwareVersion);
 
 } // namespace

@@ -49,8 +49,8 @@ void BuildInfoTexts(HINSTANCE resources, const NameTables& names, const PrinterF
         title[0] = '\0';
         LoadStringA(resources, 6300, title.data(), static_cast<int>(title.size()));
     }
-    PlaceValueTexts(
-        MakeValueTexts(resources, names, GatherSystemFacts(printer.queueName), printer), table);
+    PlaceValueTexts(MakeValueTexts(resources, names, GatherSystemFacts(printer.queueName), printer),
+                    table);
 }
 
 } // namespace nqtest

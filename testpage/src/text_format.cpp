@@ -76,6 +76,11 @@ std::string Hex(uint64_t value, bool upper) {
     return s;
 }
 
+uint64_t Bits(const std::variant<int64_t, uint64_t, std::string_view>& v) {
+    return std::holds_alternative<int64_t>(v) ? static_cast<uint64_t>(std::get<int64_t>(v))
+                                              : std::get<uint64_t>(v);
+}
+
 // Fills one conversion; false when the argument does not suit it.
 bool Convert(Out& out, const Spec& spec, const FormatArg* arg) {
     if (arg == nullptr)
@@ -94,18 +99,13 @@ bool Convert(Out& out, const Spec& spec, const FormatArg* arg) {
     case 'X': {
         if (!number)
             return false;
-        const uint64_t bits = std::holds_alternative<int64_t>(v)
-                                  ? static_cast<uint64_t>(std::get<int64_t>(v))
-                                  : std::get<uint64_t>(v);
-        Padded(out, spec, Hex(bits, spec.type == 'X'), true);
+        Padded(out, spec, Hex(Bits(v), spec.type == 'X'), true);
         return true;
     }
     case 'c': {
         if (!number)
             return false;
-        const uint64_t c = std::holds_alternative<int64_t>(v)
-                               ? static_cast<uint64_t>(std::get<int64_t>(v))
-                               : std::get<uint64_t>(v);
+        const uint64_t c = Bits(v);
         if (c == 0 || c > 0xFF)
             return false;
         const char ch = static_cast<char>(c);
@@ -175,6 +175,12 @@ size_t FormatText(std::span<char> out, std::string_view format,
             o.Put(format.substr(start, i - start));
     }
     return o.Finish();
+}
+
+std::string LoadText(HINSTANCE module, UINT id) {
+    char text[kTextLength] = {};
+    LoadStringA(module, id, text, static_cast<int>(sizeof text));
+    return text;
 }
 
 size_t CopyText(std::span<char> out, std::string_view text) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <variant>
 
+#include <windows.h>
+
 namespace nqtest {
 
 // The length of every text buffer of the program, terminator included.
@@ -42,9 +44,14 @@ class FormatArg {
 // percent sign; flags '-' and '0', a width and a precision are honoured.
 // Each conversion uses the next argument. The result is cut to fit and
 // always terminated (an empty out is left alone). Returns the length written.
-size_t FormatText(std::span<char> out, std::string_view format, std::initializer_list<FormatArg> args);
+size_t FormatText(std::span<char> out, std::string_view format,
+                  std::initializer_list<FormatArg> args);
 
 // Copies text into out, cut to fit and terminated; returns the length written.
 size_t CopyText(std::span<char> out, std::string_view text);
+
+// String id of a resource module, read as into a 144-character buffer;
+// empty when it is missing.
+std::string LoadText(HINSTANCE module, UINT id);
 
 } // namespace nqtest

@@ -14,9 +14,7 @@ constexpr char kClassName[] = "TSTPClass";
 constexpr DWORD kWindowStyle = 0x00CF0000; // caption, system menu, sizing border, min and max boxes
 
 std::string LoadText(UINT id) {
-    char text[kTextLength] = {};
-    LoadStringA(Program().resources, id, text, sizeof text);
-    return text;
+    return nqtest::LoadText(Program().resources, id);
 }
 
 void ShowPageAndAsk(HWND hwnd) {
@@ -141,11 +139,10 @@ HWND CreateTestPageWindow(HINSTANCE instance, int showCommand) {
     s.currentWidth = s.sizes.initialWidth;
     s.currentHeight = s.sizes.initialHeight;
     const std::string caption = LoadText(6201);
-    s.mainWindow = CreateWindowExA(0, kClassName, caption.c_str(), kWindowStyle,
-                                   (s.screenWidth - s.sizes.initialWidth) / 2,
-                                   (s.screenHeight - s.sizes.initialHeight) / 2,
-                                   s.sizes.initialWidth, s.sizes.initialHeight, nullptr, nullptr,
-                                   instance, nullptr);
+    s.mainWindow = CreateWindowExA(
+        0, kClassName, caption.c_str(), kWindowStyle, (s.screenWidth - s.sizes.initialWidth) / 2,
+        (s.screenHeight - s.sizes.initialHeight) / 2, s.sizes.initialWidth, s.sizes.initialHeight,
+        nullptr, nullptr, instance, nullptr);
     if (s.mainWindow == nullptr)
         return nullptr;
     ShowWindow(s.mainWindow, showCommand);

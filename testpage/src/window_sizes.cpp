@@ -46,8 +46,8 @@ WindowSizes ChooseWindowSizes(int screenWidth, int screenHeight) {
     return s;
 }
 
-std::optional<RECT> PullBackToMinimum(const RECT& window, const WindowSizes& sizes,
-                                      int screenWidth, int screenHeight) {
+std::optional<RECT> PullBackToMinimum(const RECT& window, const WindowSizes& sizes, int screenWidth,
+                                      int screenHeight) {
     const int width = window.right - window.left;
     const int height = window.bottom - window.top;
     if (width >= sizes.minimumWidth && height >= sizes.minimumHeight)

@@ -23,8 +23,8 @@ WindowSizes ChooseWindowSizes(int screenWidth, int screenHeight);
 // A window rectangle with a side below the minimum, raised to it and moved no
 // further right or down than the minimum size leaves room for; nullopt when
 // the rectangle is large enough.
-std::optional<RECT> PullBackToMinimum(const RECT& window, const WindowSizes& sizes,
-                                      int screenWidth, int screenHeight);
+std::optional<RECT> PullBackToMinimum(const RECT& window, const WindowSizes& sizes, int screenWidth,
+                                      int screenHeight);
 
 struct ScreenFont {
     int height = 0;

@@ -62,16 +62,18 @@ TEST_F(InfoTextsTest, TheSeventeenTextsInOrder) {
 }
 
 TEST_F(InfoTextsTest, ProcessorLevelsAndEveryArchitecture) {
-    const std::pair<uint32_t, const char*> levels[] = {
-        {4, "Intel 80486"}, {5, "Intel Pentium"}, {6, "Intel Pentium Pro/II/III"},
-        {3, "Unknown processor"}, {15, "Unknown processor"}};
+    const std::pair<uint32_t, const char*> levels[] = {{4, "Intel 80486"},
+                                                       {5, "Intel Pentium"},
+                                                       {6, "Intel Pentium Pro/II/III"},
+                                                       {3, "Unknown processor"},
+                                                       {15, "Unknown processor"}};
     for (const auto& [level, text] : levels) {
         facts_.processorLevel = level;
         EXPECT_STREQ(MakeValueTexts(res_, names_, facts_, printer_)[3].data(), text) << level;
     }
     const std::pair<uint32_t, const char*> architectures[] = {
-        {0, "Intel"}, {1, "MIPS"}, {2, "Alpha"}, {3, "PowerPC"}, {0xFFFF, "Unknown"},
-        {4, "Unknown"}, {9, "Unknown"}};
+        {0, "Intel"},        {1, "MIPS"},    {2, "Alpha"},  {3, "PowerPC"},
+        {0xFFFF, "Unknown"}, {4, "Unknown"}, {9, "Unknown"}};
     for (const auto& [architecture, text] : architectures) {
         facts_.processorArchitecture = architecture;
         EXPECT_STREQ(MakeValueTexts(res_, names_, facts_, printer_)[4].data(), text)

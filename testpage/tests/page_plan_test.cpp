@@ -95,10 +95,10 @@ TEST(DrawPageLines, FramesWithGapsForTheHeadings) {
         return GetPixel(dc, static_cast<int>(t.sx * gx), static_cast<int>(t.sy * gy));
     };
     const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
-    EXPECT_EQ(px(300, 45), black);  // the title line
-    EXPECT_EQ(px(630, 45), white);  // ends at 620 on the window
-    EXPECT_EQ(px(30, 57), black);   // first frame, before the gap
-    EXPECT_EQ(px(80, 57), white);   // the gap for the first heading
+    EXPECT_EQ(px(300, 45), black); // the title line
+    EXPECT_EQ(px(630, 45), white); // ends at 620 on the window
+    EXPECT_EQ(px(30, 57), black);  // first frame, before the gap
+    EXPECT_EQ(px(80, 57), white);  // the gap for the first heading
     EXPECT_EQ(px(200, 57), black);
     EXPECT_EQ(px(610, 200), black); // right edge
     EXPECT_EQ(px(25, 200), black);  // left edge

@@ -43,8 +43,7 @@ class PrintSequenceTest : public ::testing::Test {
         // The printer library answers the queue name the test sets.
         fs::copy_file(NQTEST_FAKE_LIBRARY, root_ / "C/WINNT/system32/NQTSLIB.DLL",
                       fs::copy_options::overwrite_existing);
-        fs::copy_file(NQTEST_FAKE_UI,
-                      root_ / "C/WINNT/system32/spool/drivers/w32x86/3/NQGDIUI.DLL",
+        fs::copy_file(NQTEST_FAKE_UI, root_ / "C/WINNT/system32/spool/drivers/w32x86/3/NQGDIUI.DLL",
                       fs::copy_options::overwrite_existing);
     }
     static void TearDownTestSuite() { fs::remove_all(root_); }
@@ -274,9 +273,9 @@ TEST_F(ProgramRunTest, CancelOpensNoPrinter) {
         return shot.At(QuestionAnswer::client.x + static_cast<int>(sx * gx),
                        QuestionAnswer::client.y + static_cast<int>(sy * gy));
     };
-    EXPECT_EQ(at(300, 45), 0u);         // the title line
-    EXPECT_EQ(at(30, 57), 0u);          // the first frame's top edge
-    EXPECT_EQ(at(80, 57), 0xFFFFFFu);   // its gap for the heading
+    EXPECT_EQ(at(300, 45), 0u);       // the title line
+    EXPECT_EQ(at(30, 57), 0u);        // the first frame's top edge
+    EXPECT_EQ(at(80, 57), 0xFFFFFFu); // its gap for the heading
     EXPECT_EQ(at(610, 200), 0u);
     EXPECT_EQ(at(140, 349), 0xFFFFFFu); // the second gap
     EXPECT_EQ(at(300, 405), 0u);

@@ -27,9 +27,7 @@ class StartUpTest : public TestPageRoot {
         ::unsetenv("TS_FAKE_QUEUE");
         TestPageRoot::TearDown();
     }
-    void ShipResources() {
-        std::filesystem::copy_file(NQTEST_RC, Target() / "NqTestRc.dll");
-    }
+    void ShipResources() { std::filesystem::copy_file(NQTEST_RC, Target() / "NqTestRc.dll"); }
     void ShipLibrary(const char* queue) {
         std::filesystem::copy_file(NQTEST_FAKE_LIBRARY, System() / "NQTSLIB.DLL");
         ::setenv("TS_FAKE_QUEUE", queue, 1);
@@ -59,8 +57,8 @@ TEST_F(StartUpTest, ASecondStartEndsWithoutABox) {
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "TSTPClass";
     RegisterClassA(&wc);
-    window_ = CreateWindowExA(0, "TSTPClass", "Corvantis RL-Q4X00 TEST", WS_OVERLAPPEDWINDOW, 0,
-                              0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    window_ = CreateWindowExA(0, "TSTPClass", "Corvantis RL-Q4X00 TEST", WS_OVERLAPPEDWINDOW, 0, 0,
+                              100, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
     EXPECT_FALSE(StartUp(state_));
     EXPECT_TRUE(Boxes().empty());
@@ -71,10 +69,10 @@ TEST_F(StartUpTest, ASecondStartEndsWithoutABox) {
 TEST_F(StartUpTest, LibraryMissingThenNoQueue) {
     ShipResources();
     EXPECT_FALSE(StartUp(state_));
-    EXPECT_EQ(Boxes(), (Boxes_t{{"Cannot load the printer library!",
-                                 "C:\\WINNT\\system32\\NQTSLIB.DLL"},
-                                {"No printer was found to print the test page on!",
-                                 "Corvantis Test Page"}}));
+    EXPECT_EQ(
+        Boxes(),
+        (Boxes_t{{"Cannot load the printer library!", "C:\\WINNT\\system32\\NQTSLIB.DLL"},
+                 {"No printer was found to print the test page on!", "Corvantis Test Page"}}));
     EXPECT_EQ(state_.resources, nullptr);
 }
 

@@ -39,7 +39,9 @@ TEST_F(SystemFactsTest, TheMachinesAnswersReachTheLayout) {
     int first = 0;
     while (table[static_cast<size_t>(first)].type != 2)
         ++first;
-    const auto value = [&](int i) { return std::string(table[static_cast<size_t>(first + i)].text); };
+    const auto value = [&](int i) {
+        return std::string(table[static_cast<size_t>(first + i)].text);
+    };
     EXPECT_EQ(value(0), "2.10");
     EXPECT_EQ(value(5), "5.0");
     EXPECT_EQ(value(6), "1");

@@ -10,17 +10,18 @@
 namespace nqtest {
 namespace {
 
+struct Case {
+    const char* format;
+    std::initializer_list<FormatArg> args;
+    const char* expected;
+};
+
 TEST(FormatText, FillsConversionsFromTypedArguments) {
     char out[kTextLength];
-    struct Case {
-        const char* format;
-        std::initializer_list<FormatArg> args;
-        const char* expected;
-    };
     const Case cases[] = {
         {"%s, %s %d, %d", {"Sunday", "January", 4, 2026}, "Sunday, January 4, 2026"},
         {"%02d:%02d:%02d", {7, 5, 0}, "07:05:00"},
-        {"%lu KB", {uint64_t{1} << 40}, "1099511627776 KB"},     // no 32-bit halves
+        {"%lu KB", {uint64_t{1} << 40}, "1099511627776 KB"}, // no 32-bit halves
         {"%I64u KB", {UINT64_MAX}, "18446744073709551615 KB"},
         {"LPT%d:", {-3}, "LPT-3:"},
         {"%s bytes free on drive %c:", {"1,000", 'C'}, "1,000 bytes free on drive C:"},
@@ -35,17 +36,12 @@ TEST(FormatText, FillsConversionsFromTypedArguments) {
 
 TEST(FormatText, ShowsAConversionItCannotFillAsText) {
     char out[kTextLength];
-    struct Case {
-        const char* format;
-        std::initializer_list<FormatArg> args;
-        const char* expected;
-    };
     const Case cases[] = {
-        {"%s KB", {42}, "%s KB"},                 // a number where a text is wanted
-        {"%d KB", {"many"}, "%d KB"},             // a text where a number is wanted
-        {"%d and %d", {1}, "1 and %d"},           // no argument left
-        {"%n%p %f", {1, 2, 3}, "%n%p %f"},        // conversions never filled
-        {"drive %c:", {0}, "drive %c:"},          // no character
+        {"%s KB", {42}, "%s KB"},          // a number where a text is wanted
+        {"%d KB", {"many"}, "%d KB"},      // a text where a number is wanted
+        {"%d and %d", {1}, "1 and %d"},    // no argument left
+        {"%n%p %f", {1, 2, 3}, "%n%p %f"}, // conversions never filled
+        {"drive %c:", {0}, "drive %c:"},   // no character
         {"cut %", {1}, "cut %"},
     };
     for (const Case& c : cases) {
@@ -69,12 +65,8 @@ TEST(FormatText, NeverWritesPastTheBuffer) {
 
 TEST(FormatGroupedNumber, PutsACommaBeforeEveryGroupOfThree) {
     const std::pair<uint64_t, const char*> cases[] = {
-        {0, "0"},
-        {999, "999"},
-        {1000, "1,000"},
-        {1234, "1,234"},
-        {1234567, "1,234,567"},
-        {UINT64_MAX, "18,446,744,073,709,551,615"},
+        {0, "0"},        {999, "999"},           {1000, "1,000"},
+        {1234, "1,234"}, {1234567, "1,234,567"}, {UINT64_MAX, "18,446,744,073,709,551,615"},
     };
     for (const auto& [value, expected] : cases) {
         char out[kTextLength];

@@ -13,7 +13,7 @@ TEST(WindowSizes, EachRowOfTheTable) {
         WindowSizes sizes;
     };
     const Case cases[] = {
-        {640, 480, {600, 402, 288, 402}},  // 402 fits: not cut
+        {640, 480, {600, 402, 288, 402}}, // 402 fits: not cut
         {799, 600, {600, 402, 288, 402}},
         {800, 600, {680, 560, 288, 402}},
         {801, 600, {680, 560, 370, 482}},
@@ -42,7 +42,7 @@ TEST(WindowSizes, AResizeBelowTheMinimumIsPulledBack) {
     };
     const Case cases[] = {
         {{62, 104, 962, 664}, std::nullopt},
-        {{100, 100, 470, 582}, std::nullopt},         // exactly the minimum
+        {{100, 100, 470, 582}, std::nullopt}, // exactly the minimum
         {{100, 100, 300, 700}, RECT{100, 100, 470, 700}},
         {{100, 100, 600, 200}, RECT{100, 100, 600, 582}},
         {{900, 500, 950, 550}, RECT{654, 286, 1024, 768}}, // no further right or down
