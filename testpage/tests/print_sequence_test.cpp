@@ -207,6 +207,7 @@ struct QuestionAnswer {
     static inline testsupport::WindowPicture screen;
     static inline POINT client{};
     static inline fs::path shot;
+    static inline RECT resized{};
     static void CALLBACK Tick(HWND, UINT, UINT_PTR timer, DWORD) {
         const DWORD pid = GetCurrentProcessId();
         for (const auto& w : tsuser::Windows()) {
@@ -221,6 +222,9 @@ struct QuestionAnswer {
             ClientToScreen(main, &origin);
             client = POINT{origin.x - mainWindow.left, origin.y - mainWindow.top};
             screen = testsupport::ShootWindow(main, shot);
+            // A resize below the minimum is pulled back to it.
+            MoveWindow(main, 900, 100, 200, 200, TRUE);
+            GetWindowRect(main, &resized);
             KillTimer(nullptr, timer);
             PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
             return;
@@ -264,6 +268,11 @@ TEST_F(ProgramRunTest, CancelOpensNoPrinter) {
     EXPECT_EQ(QuestionAnswer::mainWindow.top, 104);
     EXPECT_EQ(UiCalls(), "");
     EXPECT_TRUE(JobFiles().empty());
+    const RECT& r = QuestionAnswer::resized;
+    EXPECT_EQ(r.left, 1024 - 370); // no further right than the minimum width leaves room for
+    EXPECT_EQ(r.top, 100);
+    EXPECT_EQ(r.right - r.left, 370);
+    EXPECT_EQ(r.bottom - r.top, 482);
 
     // The page behind the question, at the window's outer scale.
     const auto& shot = QuestionAnswer::screen;
