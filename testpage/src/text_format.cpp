@@ -29,7 +29,7 @@ class Out {
     size_t length_ = 0;
 };
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool zero = false;
     size_t width = 0;
@@ -38,15 +38,15 @@ struct Spec {
     char type = 0;
 };
 
-void Padded(Out& out, const Spec& spec, std::string_view body, bool numeric) {
-    const size_t pad = spec.width > body.size() ? spec.width - body.size() : 0;
-    if (spec.left) {
+void Padded(Out& out, const Conversion& conversion, std::string_view body, bool numeric) {
+    const size_t pad = conversion.width > body.size() ? conversion.width - body.size() : 0;
+    if (conversion.left) {
         out.Put(body);
         for (size_t i = 0; i < pad; ++i)
             out.Put(' ');
         return;
     }
-    if (spec.zero && numeric) {
+    if (conversion.zero && numeric) {
         // Zeros go after the sign.
         size_t signLength = !body.empty() && body[0] == '-' ? 1 : 0;
         out.Put(body.substr(0, signLength));
@@ -82,24 +82,24 @@ uint64_t Bits(const std::variant<int64_t, uint64_t, std::string_view>& v) {
 }
 
 // Fills one conversion; false when the argument does not suit it.
-bool Convert(Out& out, const Spec& spec, const FormatArg* arg) {
+bool Convert(Out& out, const Conversion& conversion, const FormatArg* arg) {
     if (arg == nullptr)
         return false;
     const auto& v = arg->Value();
     const bool number = !std::holds_alternative<std::string_view>(v);
-    switch (spec.type) {
+    switch (conversion.type) {
     case 'd':
     case 'i':
     case 'u':
         if (!number)
             return false;
-        Padded(out, spec, Decimal(v), true);
+        Padded(out, conversion, Decimal(v), true);
         return true;
     case 'x':
     case 'X': {
         if (!number)
             return false;
-        Padded(out, spec, Hex(Bits(v), spec.type == 'X'), true);
+        Padded(out, conversion, Hex(Bits(v), conversion.type == 'X'), true);
         return true;
     }
     case 'c': {
@@ -109,16 +109,16 @@ bool Convert(Out& out, const Spec& spec, const FormatArg* arg) {
         if (c == 0 || c > 0xFF)
             return false;
         const char ch = static_cast<char>(c);
-        Padded(out, spec, std::string_view(&ch, 1), false);
+        Padded(out, conversion, std::string_view(&ch, 1), false);
         return true;
     }
     case 's': {
         if (number)
             return false;
         std::string_view s = std::get<std::string_view>(v);
-        if (spec.hasPrecision)
-            s = s.substr(0, std::min(s.size(), spec.precision));
-        Padded(out, spec, s, false);
+        if (conversion.hasPrecision)
+            s = s.substr(0, std::min(s.size(), conversion.precision));
+        Padded(out, conversion, s, false);
         return true;
     }
     default:
@@ -153,25 +153,25 @@ size_t FormatText(std::span<char> out, std::string_view format,
             ++i;
             continue;
         }
-        Spec spec;
+        Conversion conversion;
         for (; i < format.size() && (format[i] == '-' || format[i] == '0'); ++i)
-            (format[i] == '-' ? spec.left : spec.zero) = true;
-        spec.width = ReadNumber(format, i);
+            (format[i] == '-' ? conversion.left : conversion.zero) = true;
+        conversion.width = ReadNumber(format, i);
         if (i < format.size() && format[i] == '.') {
             ++i;
-            spec.hasPrecision = true;
-            spec.precision = ReadNumber(format, i);
+            conversion.hasPrecision = true;
+            conversion.precision = ReadNumber(format, i);
         }
         if (format.substr(i, 3) == "I64")
             i += 3;
         while (i < format.size() && (format[i] == 'l' || format[i] == 'h'))
             ++i;
         if (i < format.size())
-            spec.type = format[i++];
+            conversion.type = format[i++];
         const FormatArg* arg = next != args.end() ? next : nullptr;
         if (next != args.end())
             ++next;
-        if (!Convert(o, spec, arg))
+        if (!Convert(o, conversion, arg))
             o.Put(format.substr(start, i - start));
     }
     return o.Finish();
