@@ -207,6 +207,24 @@ HMODULE Load(LPCSTR name, DWORD flags) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
+    // A bare name is first a module already loaded under that file name,
+    // wherever it was loaded from (a driver's UI DLL loading itself by name).
+    if (const std::string wanted = WithExtension(name);
+        wanted.find_first_of("\\/:") == std::string::npos) {
+        Modules& mods = TheModules();
+        std::lock_guard lock(mods.mutex);
+        for (auto& m : mods.loaded) {
+            const std::string_view path = m->windowsPath;
+            const size_t slash = path.find_last_of("\\/");
+            const std::string_view file =
+                slash == std::string_view::npos ? path : path.substr(slash + 1);
+            if (m->references > 0 && EqualNoCase(file, wanted) &&
+                (m->data || !(flags & LOAD_LIBRARY_AS_DATAFILE))) {
+                ++m->references;
+                return m->handle;
+            }
+        }
+    }
     auto found = Locate(name);
     if (!found) {
         SetLastError(ERROR_MOD_NOT_FOUND);

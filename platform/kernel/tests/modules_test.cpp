@@ -26,6 +26,19 @@ class ModulesTest : public TempRoot {
     std::filesystem::path log_;
 };
 
+TEST_F(ModulesTest, BareNameFindsTheModuleLoadedFromElsewhere) {
+    std::filesystem::create_directories(Host("drivers"));
+    std::filesystem::copy_file(KERNEL_TEST_DLL, Host("drivers/UIMOD.DLL"));
+    HMODULE byPath = LoadLibraryA("C:\\drivers\\UIMOD.DLL");
+    ASSERT_NE(byPath, nullptr);
+    // Not on the search path, yet loaded: the bare name gives the same module.
+    EXPECT_EQ(LoadLibraryA("uimod.dll"), byPath);
+    EXPECT_EQ(Log(), "attach\n");
+    EXPECT_TRUE(FreeLibrary(byPath));
+    EXPECT_TRUE(FreeLibrary(byPath));
+    EXPECT_EQ(LoadLibraryA("UIMOD"), nullptr) << "once unloaded it is searched for again";
+}
+
 TEST_F(ModulesTest, CodeModuleAttachDetachAndReferences) {
     HMODULE a = LoadLibraryA("ktest"); // bare name: ".DLL" added, found in the system directory
     ASSERT_NE(a, nullptr) << GetLastError();

@@ -577,7 +577,9 @@ class SourceParser {
             if (virtKey) {
                 if (keyText.size() == 2)
                     FailAt(entryLine, "a ^ key is not a virtual key");
-                if (a.key >= u'a' && a.key <= u'z')
+                // A letter in quotes names its key; a number or symbol is the key itself
+                // (VK_F5 is 0x74, which is no 't').
+                if (keyText.size() == 1 && a.key >= u'a' && a.key <= u'z')
                     a.key = static_cast<uint16_t>(a.key - 32);
                 a.flags |= tsres::kAccelVirtKey;
             }

@@ -214,6 +214,7 @@ TEST_F(ResCompilerTest, DialogMenuAndAccelerators) {
             "p", 40002, VIRTKEY, CONTROL
             "^C", 3
             "a", 4, ALT
+            VK_F5, 40005, VIRTKEY
         }
     )")) << errors_[0].ToString();
 
@@ -246,7 +247,7 @@ TEST_F(ResCompilerTest, DialogMenuAndAccelerators) {
 
     auto a = tsres::ParseAccelerators(Data(9, ResId::Str(u"TPSDACC")));
     ASSERT_TRUE(a);
-    ASSERT_EQ(a->size(), 5u);
+    ASSERT_EQ(a->size(), 6u);
     struct Want {
         uint8_t flags;
         uint16_t key, cmd;
@@ -257,8 +258,9 @@ TEST_F(ResCompilerTest, DialogMenuAndAccelerators) {
         {tsres::kAccelVirtKey | tsres::kAccelControl, 'P', 40002},
         {0, 3, 3},
         {tsres::kAccelAlt, 'a', 4},
+        {tsres::kAccelVirtKey, 0x74, 40005}, // a key code in the letters' range stays
     };
-    for (size_t i = 0; i < 5; ++i) {
+    for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ((*a)[i].flags, want[i].flags) << i;
         EXPECT_EQ((*a)[i].key, want[i].key) << i;
         EXPECT_EQ((*a)[i].cmd, want[i].cmd) << i;

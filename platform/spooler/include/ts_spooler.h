@@ -51,6 +51,7 @@ enum class JobStatus {
     LibraryUnavailable, // stored, but the library could not be loaded
     NotTakenIn,         // stored, but the library answered 0
     AlreadyClosed,      // Close called twice
+    Held,               // stored and titled, not announced (the driver's UI refused it)
 };
 
 struct JobResult {
@@ -73,6 +74,10 @@ class JobWriter {
     JobWriter(const JobWriter&) = delete;
     JobWriter& operator=(const JobWriter&) = delete;
 
+    // Whether the spool directory took the job: false when Write and Close
+    // will fail for it.
+    bool Ready() const;
+
     // Takes the next bytes of the stream, in whatever pieces they come.
     // False once the stream is known to be damaged or cannot be written; the
     // rest of the job is then refused.
@@ -80,8 +85,12 @@ class JobWriter {
 
     // Ends the stream: checks it, stores the job file and announces it.
     JobResult Close();
+    // Ends the stream as Close does but keeps the stored job from the
+    // library: a job the printer cannot print is held, neither sent nor lost.
+    JobResult Hold();
 
   private:
+    JobResult Finish(bool announce);
     struct State;
     std::unique_ptr<State> state_;
 };

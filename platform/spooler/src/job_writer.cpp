@@ -35,12 +35,24 @@ JobWriter::JobWriter() : state_(std::make_unique<State>()) {
 
 JobWriter::~JobWriter() = default;
 
+bool JobWriter::Ready() const {
+    return state_->stream.has_value();
+}
+
 bool JobWriter::Write(std::span<const std::byte> bytes) {
     State& s = *state_;
     return !s.closed && s.stream && s.stream->Feed(bytes);
 }
 
 JobResult JobWriter::Close() {
+    return Finish(true);
+}
+
+JobResult JobWriter::Hold() {
+    return Finish(false);
+}
+
+JobResult JobWriter::Finish(bool announce) {
     State& s = *state_;
     JobResult result;
     if (s.closed) {
@@ -78,6 +90,11 @@ JobResult JobWriter::Close() {
     result.fileNumber = published->number;
     // The library reads the title when it takes the job in, so it goes first.
     const bool titled = RecordTitle(published->fileName, title);
+    if (!announce) {
+        result.status = JobStatus::Held;
+        result.message = result.windowsPath + " is held";
+        return result;
+    }
     const std::optional<DWORD> answer =
         CallPortMonitorSpoolAJob(published->number, kJobSourceGdiFile);
     if (!answer) {

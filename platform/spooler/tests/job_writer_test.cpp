@@ -238,6 +238,18 @@ TEST_F(JobWriterTest, LibraryIsCalledWithTheFileNumberAndSource3) {
     EXPECT_EQ(calls_, (std::vector<std::pair<WORD, WORD>>{{1, 3}, {3, 3}}));
 }
 
+TEST_F(JobWriterTest, HeldJobIsStoredAndTitledButNotAnnounced) {
+    tsspooler::JobWriter writer;
+    const Bytes stream = DirectJob(MakePages(1), "Kept back");
+    ASSERT_TRUE(writer.Write(std::span(stream)));
+    const auto result = writer.Hold();
+    EXPECT_EQ(result.status, tsspooler::JobStatus::Held);
+    EXPECT_EQ(result.fileName, "GDI1.TMP");
+    EXPECT_TRUE(SpoolFiles().count("GDI1.TMP"));
+    EXPECT_EQ(Title("GDI1.TMP"), "Kept back");
+    EXPECT_TRUE(calls_.empty());
+}
+
 TEST_F(JobWriterTest, DefaultBindingCallsTheLibraryInTheSystemDirectory) {
     fs::copy_file(FAKE_LIBRARY, root_ / "C" / "WINNT" / "system32" / "NQTSLIB.DLL");
     tsspooler::SetSpoolAJobCall(nullptr);

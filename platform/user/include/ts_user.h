@@ -18,9 +18,11 @@
 #include "winuser.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tsuser {
@@ -47,6 +49,33 @@ std::vector<WindowInfo> Windows();
 
 // Where the window table and the message endpoints of the current root live.
 std::string DesktopDir();
+
+// Writes a window of any process as a 32-bit PNG after its pending paint:
+// frame, caption and menu bar, the client area and the visible children. A
+// window of another thread is asked by message, so that thread's loop must
+// run. False with a reason when the window is gone or gives no picture.
+bool SaveWindowPng(HWND hwnd, const std::filesystem::path& path, std::string* error = nullptr);
+
+// ---- input as a user gives it ----
+// Each step posts the mouse or key messages to the window (positions in its
+// client coordinates, key data as Windows builds it) and returns when the
+// window's thread has taken them through its loop; false with a reason when
+// the window is gone or does not take them within 10 seconds.
+namespace input {
+bool Click(HWND hwnd, POINT at, std::string* error = nullptr);
+bool DoubleClick(HWND hwnd, POINT at, std::string* error = nullptr);
+// Button down at from, moves with the button held, button up at to.
+bool Drag(HWND hwnd, POINT from, POINT to, std::string* error = nullptr);
+// The keys of a chord go down in order and up in reverse (VK_CONTROL,
+// VK_SHIFT, VK_F1); with Alt held and no Ctrl they are system keys.
+bool PressKeys(HWND hwnd, const std::vector<UINT>& chord, std::string* error = nullptr);
+// Letters, digits, blanks, tab, return and backspace as key strokes (Shift for capitals).
+bool TypeText(HWND hwnd, std::string_view text, std::string* error = nullptr);
+// A menu command: WM_COMMAND with the item's id, as a menu posts it.
+bool MenuCommand(HWND hwnd, UINT id, std::string* error = nullptr);
+// Returns when the window's thread has taken everything posted to it so far.
+bool Settle(HWND hwnd, std::string* error = nullptr);
+} // namespace input
 
 // ---- message-box responder ----
 

@@ -1,6 +1,7 @@
 #include "local_windows.h"
 
 #include "liveness.h"
+#include "painting.h"
 
 #include <map>
 #include <mutex>
@@ -132,6 +133,13 @@ LRESULT CallLocalProc(uint32_t id, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto local = GetLocal(id);
     if (!local || local->tid != CurrentThreadId() || local->proc == nullptr) {
         return 0;
+    }
+    LRESULT internal = 0;
+    if (HandleInternal(id, msg, wParam, lParam, &internal)) {
+        return internal;
+    }
+    if (msg == WM_SHOWWINDOW) {
+        VisibilityChanged(id, wParam != 0);
     }
     return local->proc(reinterpret_cast<HWND>(static_cast<uintptr_t>(id)), msg, wParam, lParam);
 }

@@ -20,6 +20,7 @@ struct WindowClass {
     int wndExtra = 0;
     HINSTANCE instance = nullptr;
     bool unicode = false;
+    HBRUSH background = nullptr;
 };
 
 struct LocalWindow {
@@ -31,6 +32,7 @@ struct LocalWindow {
     LONG_PTR userData = 0;
     LONG_PTR controlId = 0;
     HINSTANCE instance = nullptr;
+    HBRUSH background = nullptr; // the class brush
     std::vector<uint8_t> extra;
 };
 

@@ -1,6 +1,8 @@
 // Posting, sending, reading and dispatching messages, and timers.
+#include "keyboard.h"
 #include "liveness.h"
 #include "local_windows.h"
+#include "painting.h"
 #include "thread_queue.h"
 #include "ts_clock.h"
 #include "user_internal.h"
@@ -84,10 +86,15 @@ BOOL Peek(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) 
     if (msg == nullptr) {
         return FALSE;
     }
-    return ThreadQueue::Current().Peek(msg, hwnd, filterMin, filterMax,
-                                       (removeMsg & PM_REMOVE) != 0, false)
-               ? TRUE
-               : FALSE;
+    bool remove = (removeMsg & PM_REMOVE) != 0;
+    for (;;) {
+        if (!ThreadQueue::Current().Peek(msg, hwnd, filterMin, filterMax, remove, false)) {
+            return FALSE;
+        }
+        if (!remove || TakeInput(*msg)) {
+            return TRUE;
+        }
+    }
 }
 
 BOOL Get(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
@@ -100,7 +107,9 @@ BOOL Get(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
             return -1; // it would wait for ever
         }
     }
-    ThreadQueue::Current().Peek(msg, hwnd, filterMin, filterMax, true, true);
+    do {
+        ThreadQueue::Current().Peek(msg, hwnd, filterMin, filterMax, true, true);
+    } while (!TakeInput(*msg));
     return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
@@ -119,7 +128,11 @@ LRESULT Dispatch(const MSG* msg) {
     if (msg->hwnd == nullptr) {
         return 0;
     }
-    return CallLocalProc(Id(msg->hwnd), msg->message, msg->wParam, msg->lParam);
+    LRESULT result = CallLocalProc(Id(msg->hwnd), msg->message, msg->wParam, msg->lParam);
+    if (msg->message == WM_PAINT) {
+        ValidateAfterPaint(Id(msg->hwnd));
+    }
+    return result;
 }
 
 } // namespace
@@ -163,10 +176,6 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 }
 BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     return Get(msg, hwnd, filterMin, filterMax);
-}
-
-BOOL WINAPI TranslateMessage(const MSG*) {
-    return FALSE; // no keyboard, so no character messages to make
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {

@@ -2,9 +2,11 @@
 
 #include "liveness.h"
 #include "local_windows.h"
+#include "painting.h"
 #include "ts_clock.h"
 #include "ts_root.h"
 #include "window_table.h"
+#include "user_internal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -438,6 +440,16 @@ bool ThreadQueue::Peek(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bo
             }
             return true;
         }
+        if (InRange(WM_PAINT, filterMin, filterMax)) {
+            uint32_t paint = PendingPaint(tid_);
+            if (paint != 0 && (threadFilter || Id(filter) == paint)) {
+                *out = MSG{};
+                out->hwnd = Hwnd(paint);
+                out->message = WM_PAINT;
+                out->time = tsclock::TickCount();
+                return true; // WM_PAINT stays until the window is validated
+            }
+        }
         if (TakeTimer(out, filter, filterMin, filterMax, remove)) {
             return true;
         }
@@ -449,7 +461,7 @@ bool ThreadQueue::Peek(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bo
 }
 
 bool ThreadQueue::HasWork() const {
-    if (!posted_.empty() || !incomingSends_.empty() || quit_) {
+    if (!posted_.empty() || !incomingSends_.empty() || quit_ || PendingPaint(tid_) != 0) {
         return true;
     }
     uint32_t now = tsclock::TickCount();

@@ -7,7 +7,7 @@ using namespace tsuser::detail;
 namespace {
 
 ATOM Register(const char* nameA, LPCWSTR nameW, bool unicode, WNDPROC proc, UINT style,
-              int wndExtra, HINSTANCE instance) {
+              int wndExtra, HINSTANCE instance, HBRUSH background) {
     if (proc == nullptr || wndExtra < 0) {
         return 0;
     }
@@ -28,6 +28,7 @@ ATOM Register(const char* nameA, LPCWSTR nameW, bool unicode, WNDPROC proc, UINT
     cls.wndExtra = wndExtra;
     cls.instance = instance;
     cls.unicode = unicode;
+    cls.background = background;
     return AddClass(cls);
 }
 
@@ -38,7 +39,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
         return 0;
     }
     return Register(wc->lpszClassName, nullptr, false, wc->lpfnWndProc, wc->style, wc->cbWndExtra,
-                    wc->hInstance);
+                    wc->hInstance, wc->hbrBackground);
 }
 
 ATOM WINAPI RegisterClassW(const WNDCLASSW* wc) {
@@ -46,7 +47,7 @@ ATOM WINAPI RegisterClassW(const WNDCLASSW* wc) {
         return 0;
     }
     return Register(nullptr, wc->lpszClassName, true, wc->lpfnWndProc, wc->style, wc->cbWndExtra,
-                    wc->hInstance);
+                    wc->hInstance, wc->hbrBackground);
 }
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
@@ -54,7 +55,7 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
         return 0;
     }
     return Register(wc->lpszClassName, nullptr, false, wc->lpfnWndProc, wc->style, wc->cbWndExtra,
-                    wc->hInstance);
+                    wc->hInstance, wc->hbrBackground);
 }
 
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) {

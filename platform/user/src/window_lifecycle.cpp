@@ -1,9 +1,11 @@
 // Creating and destroying windows, and the default window procedure.
 #include "liveness.h"
+#include "painting.h"
 #include "local_windows.h"
 #include "thread_queue.h"
 #include "ts_root.h"
 #include "user_internal.h"
+#include "wingdi.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,6 +56,7 @@ std::optional<WindowClass> ClassOf(LPCSTR nameA, LPCWSTR nameW) {
 void Discard(uint32_t id) {
     RemoveWindowRecord(id);
     EraseLocal(id);
+    ForgetSurface(id);
     ThreadQueue::Current().ForgetWindow(id);
 }
 
@@ -80,6 +83,19 @@ HWND Create(DWORD exStyle, LPCSTR classA, LPCWSTR classW, LPCSTR nameA, LPCWSTR 
     record.exStyle = exStyle;
     record.state =
         ((style & WS_DISABLED) ? kStateDisabled : 0) | ((style & WS_MINIMIZE) ? kStateIconic : 0);
+    if (x == CW_USEDEFAULT) {
+        x = 0;
+        y = 0;
+    }
+    if (width == CW_USEDEFAULT) {
+        width = GetSystemMetrics(SM_CXSCREEN) * 3 / 4;
+        height = GetSystemMetrics(SM_CYSCREEN) * 3 / 4;
+    }
+    record.x = x;
+    record.y = y;
+    record.cx = std::max(0, width);
+    record.cy = std::max(0, height);
+    record.controlId = (style & WS_CHILD) ? static_cast<int32_t>(reinterpret_cast<intptr_t>(menu)) : 0;
     record.SetClassName(cls->name);
     record.SetCaption(nameW != nullptr ? Utf8(nameW) : Utf8(nameA));
     uint32_t id = InsertWindowRecord(record);
@@ -92,6 +108,7 @@ HWND Create(DWORD exStyle, LPCSTR classA, LPCWSTR classW, LPCSTR nameA, LPCWSTR 
     local.proc = cls->proc;
     local.unicode = cls->unicode;
     local.instance = instance;
+    local.background = cls->background;
     local.controlId = (style & WS_CHILD) ? reinterpret_cast<LONG_PTR>(menu) : 0;
     local.extra.assign(static_cast<size_t>(cls->wndExtra), 0);
     PutLocal(local);
@@ -129,6 +146,28 @@ LRESULT DefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool unicode)
         return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
+    case WM_ERASEBKGND:
+        return DefaultErase(hwnd, reinterpret_cast<HDC>(wParam));
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        if (BeginPaint(hwnd, &ps) != nullptr) {
+            EndPaint(hwnd, &ps);
+        }
+        return 0;
+    }
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        bool field = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(field ? COLOR_WINDOW : COLOR_3DFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(field ? COLOR_WINDOW : COLOR_3DFACE));
+    }
     case WM_SETTEXT: {
         std::string text = unicode ? Utf8(reinterpret_cast<LPCWSTR>(lParam))
                                    : Utf8(reinterpret_cast<LPCSTR>(lParam));

@@ -139,6 +139,10 @@ LONG_PTR Set(HWND hwnd, int index, LONG_PTR value, size_t extraSize) {
             break;
         }
     });
+    if (index == GWLP_ID) {
+        ModifyWindowRecord(r->id,
+                           [&](WindowRecord& rec) { rec.controlId = static_cast<int32_t>(value); });
+    }
     return old;
 }
 

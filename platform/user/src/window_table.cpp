@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kTableMagic = 0x54575354;  // "TSWT"
 constexpr uint32_t kRecordMagic = 0x52575354; // "TSWR"
-constexpr uint32_t kTableVersion = 1;
+constexpr uint32_t kTableVersion = 2;
 constexpr uint32_t kFirstId = 0x00010010;
 
 // Copies text into a fixed field, cut at a UTF-8 character boundary.

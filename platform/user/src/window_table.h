@@ -22,7 +22,7 @@ inline constexpr uint32_t kStateIconic = 0x2;
 inline constexpr uint32_t kStateDisabled = 0x4;
 
 inline constexpr size_t kClassBytes = 128;
-inline constexpr size_t kCaptionBytes = 856;
+inline constexpr size_t kCaptionBytes = 832;
 
 struct WindowRecord {
     uint32_t magic = 0;
@@ -34,6 +34,14 @@ struct WindowRecord {
     uint32_t state = 0;
     uint32_t style = 0;
     uint32_t exStyle = 0;
+    // The window rectangle: screen coordinates for a top-level window, the
+    // parent's client coordinates for a child.
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t cx = 0;
+    int32_t cy = 0;
+    int32_t controlId = 0;
+    uint32_t menuBar = 0; // non-zero: the window has a menu bar
     char className[kClassBytes] = {}; // UTF-8, NUL-terminated
     char caption[kCaptionBytes] = {}; // UTF-8, NUL-terminated
 

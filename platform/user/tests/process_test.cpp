@@ -1,7 +1,9 @@
 // Conversations with real processes: the peer program runs against the same root.
 #include "peer_protocol.h"
 #include "temp_root.h"
+#include "compiler.h"
 #include "ts_user.h"
+#include "window_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +201,67 @@ TEST_F(ProcessTest, ShowAndForegroundOfAnotherProcessWindowAreSeenThere) {
     ASSERT_TRUE(PostMessageA(peer, kReport, 0, reinterpret_cast<LPARAM>(host_)));
     ASSERT_TRUE(PumpUntil([] { return g_result.has_value(); }));
     EXPECT_EQ(*g_result & (kSeesIconic | kSeesForeground), kSeesForeground);
+}
+
+TEST_F(ProcessTest, ScreenshotOfAnotherProcessWindowAfterItsPaintAndNoneOnceItIsGone) {
+    pid_t pid = 0;
+    HWND peer = StartPeer("Peer Seven", &pid);
+    ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(MoveWindow(peer, 10, 10, 240, 130, TRUE));
+    ShowWindow(peer, SW_SHOW);
+    auto picture = testsupport::ShootWindow(peer, root_ / "peer.png");
+    ASSERT_TRUE(picture.ok()) << picture.error;
+    EXPECT_EQ(picture.width, 240u);
+    EXPECT_EQ(picture.height, 130u);
+    EXPECT_EQ(picture.At(120, 70), GetSysColor(COLOR_HIGHLIGHT));
+
+    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(Reap(pid).has_value());
+    std::string error;
+    EXPECT_FALSE(tsuser::SaveWindowPng(peer, root_ / "gone.png", &error));
+    EXPECT_NE(error.find("no window"), std::string::npos) << error;
+}
+
+TEST_F(ProcessTest, KeysFromAnotherProcessReachItsHookAndAccelerators) {
+    tsrc::Compiler compiler;
+    ASSERT_TRUE(compiler.AddText("ACCELERATORS \"KEYS\" {\n"
+                                 "    \"p\", 40003, VIRTKEY, CONTROL\n"
+                                 "    VK_F5, 40005, VIRTKEY\n"
+                                 "}\n",
+                                 "keys.rsc", root_));
+    auto bytes = compiler.Finish();
+    std::filesystem::create_directories(root_ / "C");
+    std::ofstream(root_ / "C" / "KEYS.DLL", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    auto log = root_ / "keys.log";
+    Spawn({"keys", "Peer Keys", "C:\\KEYS.DLL", log.string()});
+    HWND peer = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (peer = FindWindowA(nullptr, "Peer Keys")) != nullptr; }));
+
+    std::string error;
+    ASSERT_TRUE(tsuser::input::PressKeys(peer, {VK_CONTROL, VK_SHIFT, VK_F1}, &error)) << error;
+    ASSERT_TRUE(tsuser::input::PressKeys(peer, {VK_CONTROL, 'P'}, &error)) << error;
+    ASSERT_TRUE(tsuser::input::PressKeys(peer, {VK_F5}, &error)) << error;
+    ASSERT_TRUE(tsuser::input::TypeText(peer, "ok", &error)) << error;
+    ASSERT_TRUE(tsuser::input::MenuCommand(peer, 40100, &error)) << error;
+    ASSERT_TRUE(tsuser::input::DoubleClick(peer, POINT{7, 9}, &error)) << error;
+
+    std::ifstream in(log);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // F1 goes down as a first press while Ctrl and Shift are held (their pressed-since
+    // bits went to the hook's questions at their own presses).
+    EXPECT_NE(all.find("hook vk=70 data=003B0001 ctrl=8000 shift=8000"), std::string::npos)
+        << all;
+    for (const char* line : {"command 40003 from 1\n", "command 40005 from 1\n", "char o\n",
+                             "char k\n"}) {
+        EXPECT_NE(all.find(line), std::string::npos) << line << all;
+    }
+    EXPECT_NE(all.find("command 40100 from 0\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("up 7,9\ndouble 7,9\nup 7,9\n"), std::string::npos) << all;
+    // The character of Ctrl+P was taken by the accelerator.
+    EXPECT_EQ(all.find("char \x10"), std::string::npos) << all;
+    PostMessageA(peer, WM_CLOSE, 0, 0);
 }
 
 TEST_F(ProcessTest, ScriptFileIsSharedBetweenProcesses) {

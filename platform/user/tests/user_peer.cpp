@@ -3,6 +3,10 @@
 //   user_peer msgbox            shows one Yes/No box and exits with the answer
 #include "peer_protocol.h"
 #include "ts_user.h"
+#include "winkernel.h"
+#include "winres.h"
+
+#include <cstdio>
 
 #include <chrono>
 #include <csignal>
@@ -57,6 +61,7 @@ int Serve(const char* caption) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = PeerProc;
     wc.lpszClassName = kPeerClass;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_HIGHLIGHT + 1);
     if (RegisterClassA(&wc) == 0 ||
         CreateWindowA(kPeerClass, caption, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
                       nullptr, nullptr) == nullptr) {
@@ -71,11 +76,80 @@ int Serve(const char* caption) {
     return static_cast<int>(m.wParam);
 }
 
+// A window whose loop runs a keyboard hook and an accelerator table and logs
+// what they and the window saw.
+FILE* g_log = nullptr;
+HHOOK g_hook = nullptr;
+
+LRESULT CALLBACK LoggingHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) {
+        std::fprintf(g_log, "hook vk=%02X data=%08X ctrl=%04X shift=%04X\n",
+                     static_cast<unsigned>(wParam), static_cast<unsigned>(lParam),
+                     static_cast<unsigned>(static_cast<uint16_t>(GetAsyncKeyState(VK_CONTROL))),
+                     static_cast<unsigned>(static_cast<uint16_t>(GetAsyncKeyState(VK_SHIFT))));
+    }
+    return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+LRESULT CALLBACK KeysProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_COMMAND:
+        std::fprintf(g_log, "command %u from %u\n", LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_CHAR:
+        std::fprintf(g_log, "char %c\n", static_cast<char>(wParam));
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        std::fprintf(g_log, "double %d,%d\n", LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+        std::fprintf(g_log, "up %d,%d\n", LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+}
+
+int Keys(const char* caption, const char* module, const char* log) {
+    g_log = std::fopen(log, "w");
+    if (g_log == nullptr) {
+        return 2;
+    }
+    std::setvbuf(g_log, nullptr, _IONBF, 0);
+    HMODULE resources = LoadLibraryA(module);
+    HACCEL table = LoadAcceleratorsA(resources, "KEYS");
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = KeysProc;
+    wc.lpszClassName = "PeerKeys";
+    HWND hwnd = nullptr;
+    if (table == nullptr || RegisterClassA(&wc) == 0 ||
+        (hwnd = CreateWindowA("PeerKeys", caption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                              100, nullptr, nullptr, nullptr, nullptr)) == nullptr) {
+        return 2;
+    }
+    g_hook = SetWindowsHookExA(WH_KEYBOARD, LoggingHook, nullptr, 0);
+    SetTimer(nullptr, 0, 30000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(3); });
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+        if (!TranslateAcceleratorA(hwnd, table, &m)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+    }
+    return static_cast<int>(m.wParam);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "serve") == 0) {
         return Serve(argv[2]);
+    }
+    if (argc == 5 && std::strcmp(argv[1], "keys") == 0) {
+        return Keys(argv[2], argv[3], argv[4]);
     }
     if (argc == 2 && std::strcmp(argv[1], "msgbox") == 0) {
         return MessageBoxA(nullptr, "Printer is busy. Do you want to wait?", "Peer", MB_YESNO);

@@ -7,3 +7,5 @@
 #include "winreg.h"
 #include "winres.h"
 #include "winuser.h"
+#include "wingdi.h"
+#include "winspool.h"

@@ -102,9 +102,11 @@ TS_DECLARE_HANDLE(HACCEL);
 TS_DECLARE_HANDLE(HBRUSH);
 TS_DECLARE_HANDLE(HPEN);
 TS_DECLARE_HANDLE(HFONT);
-TS_DECLARE_HANDLE(HGDIOBJ);
 TS_DECLARE_HANDLE(HRGN);
 TS_DECLARE_HANDLE(HPALETTE);
+// Any GDI object, as SelectObject and DeleteObject take it (void*, so every
+// GDI handle converts to it).
+typedef void* HGDIOBJ;
 typedef HINSTANCE HMODULE;
 typedef HKEY* PHKEY;
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <system_error>
 
 namespace tsinstall {
@@ -85,8 +86,17 @@ bool WriteRegistry() {
         return false;
     }
     bool ok = SetString(queue, "Name", kQueueName) && SetString(queue, "Port", "GDI1:") &&
-              SetString(queue, "Printer Driver", kDriverName);
+              SetString(queue, "Printer Driver", kDriverName) &&
+              SetString(queue, "Datatype", "RAW");
     RegCloseKey(queue);
+    // The queue's driver: the graphics driver, the UI data file and the UI DLL
+    // in the driver directory, as GetPrinterDriver answers them.
+    std::u16string driverName(kDriverName, kDriverName + std::char_traits<char>::length(kDriverName));
+    std::u16string driverFile = u"TSGDI.DLL", dataFile = u"NQGDIUI.DAT",
+                   configFile = u"NQGDIUI.DLL";
+    DRIVER_INFO_2W driver{3,           driverName.data(), nullptr, driverFile.data(),
+                          dataFile.data(), configFile.data()};
+    ok = ok && AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&driver));
     HKEY windows = nullptr;
     if (ok && RegCreateKeyExA(HKEY_CURRENT_USER, kWindowsKey, 0, nullptr, 0, KEY_ALL_ACCESS,
                               nullptr, &windows, nullptr) == ERROR_SUCCESS) {
