@@ -1,5 +1,6 @@
 // The application framework the programs are written on: run-time classes,
-// objects and their archives, strings, files and object lists. Programs
+// objects and their archives, strings, files and object lists, the
+// application and its threads, windows, documents and their template. Programs
 // include this one header.
 #pragma once
 
@@ -9,3 +10,9 @@
 #include "fw_file.h"
 #include "fw_object.h"
 #include "fw_string.h"
+#include "fw_app.h"
+#include "fw_cmd_target.h"
+#include "fw_doc.h"
+#include "fw_sync.h"
+#include "fw_texts.h"
+#include "fw_wnd.h"

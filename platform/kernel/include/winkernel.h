@@ -482,3 +482,26 @@ DWORD WINAPI GetCurrentThreadId();
 [[noreturn]] void WINAPI ExitProcess(UINT exitCode);
 LPSTR WINAPI GetCommandLineA();
 void WINAPI GetStartupInfoA(LPSTARTUPINFOA info);
+
+// ---- Events, threads and waits ------------------------------------------------------------------
+// An event is a kernel object of this process; a named one is shared by every process of the
+// root that holds it, and dies with its last holder (a holder that crashed holds nothing).
+// CreateEvent of a name that exists opens it, with ERROR_ALREADY_EXISTS.
+#define MAXIMUM_WAIT_OBJECTS 64
+#define THREAD_PRIORITY_NORMAL 0
+typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
+HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES sa, BOOL manualReset, BOOL initialState,
+                           LPCSTR name);
+BOOL WINAPI SetEvent(HANDLE event);
+BOOL WINAPI ResetEvent(HANDLE event);
+// A thread handle is signalled when its thread has ended; its exit code is the routine's result.
+HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES sa, SIZE_T stackSize,
+                           LPTHREAD_START_ROUTINE start, LPVOID parameter, DWORD creationFlags,
+                           LPDWORD threadId);
+BOOL WINAPI GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
+BOOL WINAPI SetThreadPriority(HANDLE thread, int priority);
+// Waits for any one of the handles (waitAll is not supported: FALSE only); WAIT_OBJECT_0 + the
+// index of the first signalled one, WAIT_TIMEOUT, or WAIT_FAILED for a handle that cannot be
+// waited on. An auto-reset event is reset by the wait it satisfies.
+DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                                    DWORD milliseconds);

@@ -1,4 +1,5 @@
-// The per-process table of kernel handles (files, mappings, finds, processes).
+// The per-process table of kernel handles (files, mappings, finds, processes,
+// events, threads).
 #pragma once
 
 #include <memory>
@@ -7,7 +8,7 @@
 
 namespace tskernel {
 
-enum class ObjectKind { File, Mapping, Find, Process, Thread };
+enum class ObjectKind { File, Mapping, Find, Process, Thread, Event, LocalThread };
 
 struct KernelObject {
     virtual ~KernelObject() = default;

@@ -23,6 +23,7 @@
 
 #include "command_line.h"
 #include "handle_table.h"
+#include "waitable.h"
 #include "modules.h"
 #include "paths.h"
 #include "program.h"
@@ -369,6 +370,9 @@ UINT WINAPI WinExec(LPCSTR commandLine, UINT show) {
 }
 
 DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+    if (tskernel::WaitableOf(handle)) {
+        return WaitForMultipleObjects(1, &handle, FALSE, milliseconds);
+    }
     auto child = ChildOf(handle);
     if (!child) {
         return WAIT_FAILED;

@@ -124,4 +124,18 @@ int DefaultAnswer(UINT type);
 std::string AnswerName(int answer);
 std::optional<int> ParseAnswer(const std::string& word);
 
+// ---- file dialogs (commdlg.h) ----
+
+// The answers of the next open and save dialogs, in order: a path, or
+// nullopt for Cancel. A dialog with no answer left is cancelled.
+void ScriptFileDialogs(std::vector<std::optional<std::string>> answers);
+
+struct FileDialogRecord {
+    bool save = false;
+    DWORD flags = 0;
+    std::optional<std::string> answer;
+};
+std::vector<FileDialogRecord> FileDialogLog();
+void ClearFileDialogLog();
+
 } // namespace tsuser

@@ -622,6 +622,11 @@ void WINAPI PostQuitMessage(int exitCode);
 UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id);
 
+// Focus: a thread's own windows; the last active pop-up of a window is the window itself.
+HWND WINAPI SetFocus(HWND hwnd);
+HWND WINAPI GetFocus();
+HWND WINAPI GetLastActivePopup(HWND hwnd);
+
 // Message boxes and beeps: answered by the responder of ts_user.h.
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);

@@ -1,0 +1,25 @@
+#include "fw_doc.h"
+#include "fw_wnd.h"
+
+IMPLEMENT_DYNAMIC(CView, CWnd)
+IMPLEMENT_DYNAMIC(CListView, CView)
+
+CView::~CView() {
+    if (m_pDocument != nullptr) {
+        m_pDocument->RemoveView(this);
+    }
+    if (CFrameWnd* frame = GetParentFrame(); frame != nullptr && frame->GetActiveView() == this) {
+        frame->SetActiveView(nullptr);
+    }
+}
+
+void CView::OnUpdate(CView*, LPARAM, CObject*) {
+    Invalidate(TRUE);
+}
+
+BOOL CView::OnCmdMsg(UINT id, int code, CCmdUI* ui) {
+    if (CWnd::OnCmdMsg(id, code, ui)) {
+        return TRUE;
+    }
+    return m_pDocument != nullptr && m_pDocument->OnCmdMsg(id, code, ui);
+}
