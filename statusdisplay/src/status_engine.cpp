@@ -175,14 +175,10 @@ void StatusEngine::EnableButtons(bool pause, bool resume, bool del) {
 
 void StatusEngine::OnTimer(int id) {
     switch (id) {
-    case TIMER_SLIDESHOW: {
-        if (m_slides.Count() == 0)
-            return;
-        const Slide slide = m_slides.Next();
-        m_view.SetPicture(IDC_HELP_PICTURE, slide.bitmap);
-        m_view.SetTextId(IDC_HELP_TEXT, slide.text);
+    case TIMER_SLIDESHOW:
+        if (m_slides.Count() != 0)
+            ShowSlide(m_slides.Next());
         return;
-    }
     case TIMER_POLL:
         if (m_polling || m_directJob)
             return;
@@ -520,24 +516,24 @@ void StatusEngine::OnSlide() {
         m_view.FocusControl(IDC_PLAY);
 }
 
-void StatusEngine::OnNext() {
-    if (!m_view.IsControlEnabled(IDC_NEXT) || !m_view.IsControlVisible(IDC_NEXT))
-        return;
-    if (m_slides.Count() == 0)
-        return;
-    const Slide slide = m_slides.Next();
+void StatusEngine::ShowSlide(const Slide& slide) {
     m_view.SetPicture(IDC_HELP_PICTURE, slide.bitmap);
     m_view.SetTextId(IDC_HELP_TEXT, slide.text);
 }
 
+bool StatusEngine::SlideButtonUsable(int button) {
+    return m_view.IsControlEnabled(button) && m_view.IsControlVisible(button) &&
+           m_slides.Count() != 0;
+}
+
+void StatusEngine::OnNext() {
+    if (SlideButtonUsable(IDC_NEXT))
+        ShowSlide(m_slides.Next());
+}
+
 void StatusEngine::OnBack() {
-    if (!m_view.IsControlEnabled(IDC_BACK) || !m_view.IsControlVisible(IDC_BACK))
-        return;
-    if (m_slides.Count() == 0)
-        return;
-    const Slide slide = m_slides.Back();
-    m_view.SetPicture(IDC_HELP_PICTURE, slide.bitmap);
-    m_view.SetTextId(IDC_HELP_TEXT, slide.text);
+    if (SlideButtonUsable(IDC_BACK))
+        ShowSlide(m_slides.Back());
 }
 
 void StatusEngine::OnPlay(int command) {

@@ -114,6 +114,8 @@ class StatusEngine {
 
   private:
     void ShowJob(const JobRecord& record);
+    void ShowSlide(const Slide& slide);
+    bool SlideButtonUsable(int button);
     void EnterJobState();
     void EndOfJob(bool postClose);
     void OnJobStatus(const JobRecord& record);

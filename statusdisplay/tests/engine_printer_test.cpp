@@ -6,12 +6,10 @@
 #include "port.h"
 #include "printer_status.h"
 #include "nqmfpl.h"
+#include "port_held_elsewhere.h"
 #include "recording_view.h"
 #include "status_engine.h"
 #include "ts_clock.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -67,17 +65,6 @@ class EnginePrinterTest : public CoordRoot {
         engine_ = std::make_unique<StatusEngine>(view_, BoundLibrary(), nullptr, true, model == 68);
         engine_->Initialise(Receiver(PROGRAM_SLOT_STATUS_DISPLAY));
     }
-    void HoldPortElsewhere() {
-        lockFd_ = open(tsportlib::ReservationPath().c_str(), O_RDWR | O_CREAT, 0600);
-        ASSERT_GE(lockFd_, 0);
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        ASSERT_EQ(fcntl(lockFd_, F_OFD_SETLK, &lock), 0);
-        const char text[] = "owner=22\n";
-        ASSERT_EQ(pwrite(lockFd_, text, sizeof text - 1, 0), static_cast<ssize_t>(sizeof text - 1));
-    }
-
     std::unique_ptr<emulator::Printer> printer_;
     RecordingView view_;
     std::unique_ptr<StatusEngine> engine_;
@@ -143,7 +130,8 @@ TEST_F(EnginePrinterTest, EachConditionShowsItsRow) {
 
 TEST_F(EnginePrinterTest, AnotherOwnerOfTheChannelShowsReadyWithoutAQuery) {
     Start(70, {{FaultKind::PaperJam, 1000}});
-    HoldPortElsewhere();
+    lockFd_ = HoldPortElsewhere();
+    ASSERT_GE(lockFd_, 0);
     const size_t before = printer_->LogCount();
     engine_->OnTimer(TIMER_POLL);
     EXPECT_EQ(engine_->LastShownCode(), 0);
