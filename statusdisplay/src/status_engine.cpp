@@ -444,6 +444,35 @@ long StatusEngine::OnCloseIfIdle() {
     return 0;
 }
 
+void StatusEngine::OnExpandReduce(int command) {
+    if (m_expanded) {
+        m_view.SetPicture(m_model68 ? IDC_PICTURE68_RIGHT : IDC_PICTURE_RIGHT,
+                          m_model68 ? 306 : 327);
+        if (command != IDC_REDUCE)
+            return;
+        m_view.SetWindowWidth(m_view.WindowWidth() * 5 / 11);
+        m_view.ShowControl(IDC_REDUCE, false);
+        m_view.EnableControl(IDC_REDUCE, false);
+        m_view.ShowControl(IDC_EXPAND, true);
+        m_view.EnableControl(IDC_EXPAND, true);
+        m_view.FocusControl(IDC_EXPAND);
+        m_expanded = false;
+    } else {
+        m_view.SetPicture(m_model68 ? IDC_PICTURE68_LEFT : IDC_PICTURE_LEFT, m_model68 ? 315 : 328);
+        if (command != IDC_EXPAND)
+            return;
+        m_view.SetWindowWidth(m_view.WindowWidth() * 11 / 5);
+        m_view.ShowControl(IDC_EXPAND, false);
+        m_view.EnableControl(IDC_EXPAND, false);
+        m_view.ShowControl(IDC_REDUCE, true);
+        m_view.EnableControl(IDC_REDUCE, true);
+        m_view.FocusControl(IDC_REDUCE);
+        m_expanded = true;
+        Refresh();
+    }
+    m_focusPosition = 0;
+}
+
 void StatusEngine::OnPause() {
     if (!m_view.IsControlEnabled(IDC_PAUSE))
         return;

@@ -76,6 +76,7 @@ class StatusEngine {
     long OnCloseIfIdle();
 
     // The commands that touch the engine's state.
+    void OnExpandReduce(int command);
     void OnPause();
     void OnResume();
     void OnDelete(const std::function<bool()>& askYes);

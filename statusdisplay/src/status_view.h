@@ -26,6 +26,9 @@ class StatusView {
     // The caption: the status text (string id) while minimised, else the title.
     virtual void SetCaption(int statusTextId) = 0;
     virtual bool IsMinimised() = 0;
+    // The frame's width; a new one keeps its position and height.
+    virtual int WindowWidth() = 0;
+    virtual void SetWindowWidth(int width) = 0;
     virtual void ShowWindow(int showCommand) = 0;
     virtual void MakeForeground() = 0;
     virtual void BringToTop() = 0;

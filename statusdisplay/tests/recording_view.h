@@ -41,6 +41,8 @@ class RecordingView : public StatusView {
     int FocusedControl() override { return focus; }
     void SetCaption(int statusTextId) override { caption = statusTextId; }
     bool IsMinimised() override { return minimised; }
+    int WindowWidth() override { return width; }
+    void SetWindowWidth(int w) override { width = w; }
     void ShowWindow(int showCommand) override {
         shows.push_back(showCommand);
         minimised = showCommand == 2;
@@ -84,4 +86,5 @@ class RecordingView : public StatusView {
     std::vector<int> boxes;
     std::function<void()> duringBox;
     int fieldWidth = 100;
+    int width = 584;
 };

@@ -390,6 +390,27 @@ TEST_F(EngineTest, SlidesAndFramesStepOnTicks) {
     EXPECT_TRUE(view_.hidden.count(IDC_QUIT));
 }
 
+TEST_F(EngineTest, ReduceThenExpandGives265And583Pixels) {
+    lib_.status = 180;
+    Start(true);
+    engine_->OnExpandReduce(IDC_EXPAND); // already expanded: nothing but the picture
+    EXPECT_EQ(view_.width, 584);
+    engine_->OnExpandReduce(IDC_REDUCE);
+    EXPECT_EQ(view_.width, 265);
+    EXPECT_FALSE(engine_->Expanded());
+    EXPECT_TRUE(view_.hidden.count(IDC_REDUCE));
+    EXPECT_EQ(view_.focus, IDC_EXPAND);
+    engine_->OnExpandReduce(IDC_REDUCE);
+    EXPECT_EQ(view_.width, 265);
+    view_.pictures.erase(IDC_HELP_PICTURE);
+    engine_->OnExpandReduce(IDC_EXPAND);
+    EXPECT_EQ(view_.width, 583);
+    EXPECT_TRUE(engine_->Expanded());
+    EXPECT_EQ(view_.focus, IDC_REDUCE);
+    EXPECT_EQ(view_.pictures[IDC_HELP_PICTURE], 4003); // the help shown again
+    EXPECT_EQ(view_.pictures[IDC_PICTURE_LEFT], 328);
+}
+
 TEST_F(EngineTest, FocusNextSkipsWhatCannotBeUsed) {
     Start(true);
     struct Case {
