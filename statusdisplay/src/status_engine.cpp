@@ -608,3 +608,13 @@ void StatusEngine::FocusNext() {
         }
     }
 }
+
+int StatusEngine::PressFocused() {
+    const int focused = m_view.FocusedControl();
+    for (int id : {IDC_EXPAND, IDC_REDUCE, IDC_PAUSE, IDC_RESUME, IDC_DELETE, IDC_SLIDE, IDC_BACK,
+                   IDC_NEXT, IDC_PLAY, IDC_PLAY2S, IDC_QUIT}) {
+        if (id == focused)
+            return id;
+    }
+    return 0;
+}

@@ -93,6 +93,8 @@ class StatusEngine {
     // The button of a focus position (0 to 8).
     int ButtonAt(int position) const;
     void FocusNext();
+    // The command of the button that has the focus (40002), 0 for any other control.
+    int PressFocused();
 
     // State read by the window and the tests.
     const StatusRow* CurrentRow() const { return m_currentRow; }

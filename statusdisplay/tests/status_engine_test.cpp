@@ -432,6 +432,29 @@ TEST_F(EngineTest, FocusNextSkipsWhatCannotBeUsed) {
     }
 }
 
+TEST_F(EngineTest, PressFocusedNamesTheFocusedButtonOnly) {
+    Start(true);
+    for (int id : {IDC_REDUCE, IDC_PAUSE, IDC_QUIT, IDC_PLAY2S}) {
+        view_.focus = id;
+        EXPECT_EQ(engine_->PressFocused(), id);
+    }
+    for (int id : {0, IDC_HELP_PICTURE, IDC_STATUS_TEXT}) {
+        view_.focus = id;
+        EXPECT_EQ(engine_->PressFocused(), 0) << id;
+    }
+}
+
+TEST_F(EngineTest, ACloseDuringTheVersionDialogWaitsForItsEnd) {
+    Start(true);
+    engine_->WhileBusy([this] {
+        engine_->OnClose();
+        EXPECT_FALSE(view_.destroyed);
+        EXPECT_FALSE(engine_->Idle());
+    });
+    EXPECT_TRUE(engine_->Idle());
+    EXPECT_TRUE(view_.destroyed);
+}
+
 TEST_F(EngineTest, CloseIfIdleLeavesAShownJobAlone) {
     Start(true);
     Deliver(JobNotice(0, 1, "doc"));
