@@ -118,6 +118,51 @@ TEST_F(EngineTest, UserStartWithoutJobShowsThePolledStatus) {
     EXPECT_EQ(view_.focus, IDC_REDUCE);
 }
 
+TEST_F(EngineTest, UserStartDuringAJobShowsItAndDoesNotPoll) {
+    struct Case {
+        uint32_t jobStatus;
+        int code;
+        bool pause, resume;
+        bool busy;
+    } const cases[] = {
+        {0x00010003, 216, false, true, false},
+        {0x00010001, 215, true, false, true},
+    };
+    for (const Case& c : cases) {
+        RecordingView view;
+        FakeLibrary lib;
+        lib.jobStatus = c.jobStatus;
+        lib.job.jobSource = 2;
+        std::strcpy(lib.job.title, "C:\\DOCS\\LETTER.TXT");
+        lib.job.pageNumber = 7;
+        lib.status = 180;
+        StatusEngine engine(view, lib.Bind(), resources_.Handle(), true, false);
+        engine.Initialise(nullptr);
+        EXPECT_EQ(engine.CurrentCode(), c.code);
+        EXPECT_EQ(lib.queries, 0);
+        EXPECT_FALSE(view.Running(TIMER_POLL));
+        EXPECT_FALSE(view.closeEnabled);
+        EXPECT_EQ(view.Running(TIMER_BUSYICON), c.busy);
+        EXPECT_EQ(!view.disabled.count(IDC_PAUSE), c.pause);
+        EXPECT_EQ(!view.disabled.count(IDC_RESUME), c.resume);
+        EXPECT_EQ(view.texts[IDC_DOC_NAME], "C:\\DOCS\\LETTER.TXT");
+        EXPECT_EQ(view.texts[IDC_PAGE_NUMBER], "7");
+        EXPECT_EQ(view.textIds[IDC_JOB_SOURCE], 9301);
+        engine.OnClose();
+        EXPECT_FALSE(view.destroyed) << "a shown job keeps the window";
+    }
+}
+
+TEST_F(EngineTest, MinimiseSettingPutsTheWindowDownOnce) {
+    lib_.ack = 0x1000;
+    Start(true);
+    Deliver(JobNotice(180, 1, "doc"));
+    Deliver(JobNotice(176, 1, "doc"));
+    EXPECT_EQ(view_.shows, (std::vector<int>{2, 2}));
+    Deliver(JobNotice(176, 1, "doc"));
+    EXPECT_EQ(view_.shows.size(), 2u);
+}
+
 TEST_F(EngineTest, TheSameNumberAgainOnlyRefreshesIconAndText) {
     Start(true);
     view_.pictures.clear();
