@@ -445,32 +445,27 @@ long StatusEngine::OnCloseIfIdle() {
 }
 
 void StatusEngine::OnExpandReduce(int command) {
-    if (m_expanded) {
+    // The still picture of the side that stays in view.
+    if (m_expanded)
         m_view.SetPicture(m_model68 ? IDC_PICTURE68_RIGHT : IDC_PICTURE_RIGHT,
                           m_model68 ? 306 : 327);
-        if (command != IDC_REDUCE)
-            return;
-        m_view.SetWindowWidth(m_view.WindowWidth() * 5 / 11);
-        m_view.ShowControl(IDC_REDUCE, false);
-        m_view.EnableControl(IDC_REDUCE, false);
-        m_view.ShowControl(IDC_EXPAND, true);
-        m_view.EnableControl(IDC_EXPAND, true);
-        m_view.FocusControl(IDC_EXPAND);
-        m_expanded = false;
-    } else {
+    else
         m_view.SetPicture(m_model68 ? IDC_PICTURE68_LEFT : IDC_PICTURE_LEFT, m_model68 ? 315 : 328);
-        if (command != IDC_EXPAND)
-            return;
-        m_view.SetWindowWidth(m_view.WindowWidth() * 11 / 5);
-        m_view.ShowControl(IDC_EXPAND, false);
-        m_view.EnableControl(IDC_EXPAND, false);
-        m_view.ShowControl(IDC_REDUCE, true);
-        m_view.EnableControl(IDC_REDUCE, true);
-        m_view.FocusControl(IDC_REDUCE);
-        m_expanded = true;
-        Refresh();
-    }
+    if (command != (m_expanded ? IDC_REDUCE : IDC_EXPAND))
+        return;
+    const int width = m_view.WindowWidth();
+    m_view.SetWindowWidth(m_expanded ? width * 5 / 11 : width * 11 / 5);
+    const int gone = m_expanded ? IDC_REDUCE : IDC_EXPAND;
+    const int shown = m_expanded ? IDC_EXPAND : IDC_REDUCE;
+    m_view.ShowControl(gone, false);
+    m_view.EnableControl(gone, false);
+    m_view.ShowControl(shown, true);
+    m_view.EnableControl(shown, true);
+    m_view.FocusControl(shown);
+    m_expanded = !m_expanded;
     m_focusPosition = 0;
+    if (m_expanded)
+        Refresh();
 }
 
 void StatusEngine::OnPause() {
