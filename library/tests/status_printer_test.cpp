@@ -5,6 +5,7 @@
 #include "nqgdi_ini.h"
 #include "port.h"
 #include "printer_status.h"
+#include "port_held_elsewhere.h"
 #include "ts_clock.h"
 
 #include <windows.h>
@@ -98,17 +99,10 @@ class StatusPrinter : public CoordRoot {
         return value;
     }
 
-    // Another process holds the printer port: the reservation file locked by
-    // an open file of its own, naming owner 0x22.
+    // Another process holds the printer port, naming owner 0x22.
     void HoldPortElsewhere() {
-        lockFd_ = open(tsportlib::ReservationPath().c_str(), O_RDWR | O_CREAT, 0600);
+        lockFd_ = ::HoldPortElsewhere();
         ASSERT_GE(lockFd_, 0);
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        ASSERT_EQ(fcntl(lockFd_, F_OFD_SETLK, &lock), 0);
-        const char text[] = "owner=22\n";
-        ASSERT_EQ(pwrite(lockFd_, text, sizeof text - 1, 0), static_cast<ssize_t>(sizeof text - 1));
     }
 
     // A job of this process that holds the port, as a job start leaves it.
