@@ -236,6 +236,52 @@ TEST_F(PrinterDcTest, PicturesGoToDrvBitBltAsSourceBitmaps) {
     DeleteDC(dc);
 }
 
+TEST_F(PrinterDcTest, TextGoesToDrvTextOutWithTheFontsGlyphs) {
+    HDC dc = Open();
+    ASSERT_NE(dc, nullptr);
+    LOGFONTA lf{};
+    lf.lfHeight = -20;
+    std::strcpy(lf.lfFaceName, "Arial");
+    HFONT font = CreateFontIndirectA(&lf);
+    SelectObject(dc, font);
+    SIZE size{};
+    TEXTMETRICA tm{};
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, "Hi", 2, &size));
+    ASSERT_TRUE(GetTextMetricsA(dc, &tm));
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+
+    // Opaque text: its cell is the opaque rectangle, in the background colour.
+    ASSERT_TRUE(TextOutA(dc, 30, 40, "Hi", 2));
+    EXPECT_STREQ(Last().name, "TextOut");
+    EXPECT_EQ(Last().glyphs, 2u);
+    EXPECT_EQ(Last().glyphOrigin.x, 30);
+    EXPECT_EQ(Last().glyphOrigin.y, 40 + tm.tmAscent); // on the baseline
+    EXPECT_GT(Last().glyphSize.cy, 10);                // 'H' of a 20-pixel em
+    ASSERT_TRUE(Last().opaque);
+    EXPECT_EQ(Last().opaqueRect.left, 30);
+    EXPECT_EQ(Last().opaqueRect.top, 40);
+    EXPECT_EQ(Last().opaqueRect.right, 30 + size.cx);
+    EXPECT_EQ(Last().opaqueRect.bottom, 40 + size.cy);
+    EXPECT_EQ(Last().opaqueColor, 0xFFFFFFu);
+    // Transparent text has none; ExtTextOut's rectangle is the opaque one.
+    SetBkMode(dc, TRANSPARENT);
+    ASSERT_TRUE(TextOutA(dc, 30, 40, "Hi", 2));
+    EXPECT_FALSE(Last().opaque);
+    const RECT r{5, 6, 70, 80};
+    ASSERT_TRUE(ExtTextOutA(dc, 30, 40, ETO_OPAQUE, &r, "Hi", 2, nullptr));
+    EXPECT_TRUE(Last().opaque);
+    EXPECT_EQ(Last().opaqueRect.right, 70);
+    // A driver that declines leaves the text to the engine's EngTextOut.
+    log->declineText = true;
+    const int before = log->count;
+    EXPECT_TRUE(TextOutA(dc, 30, 40, "Hi", 2));
+    EXPECT_EQ(Calls(before).front(), "TextOut");
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+    DeleteDC(dc);
+}
+
 TEST_F(PrinterDcTest, CallsNoEntryPointDrawsFailAndReachNoDriver) {
     HDC dc = Open();
     ASSERT_NE(dc, nullptr);

@@ -4,6 +4,7 @@
 
 #include "gdi_builder.h"
 #include "winddi.h"
+#include "winddi_lines_text.h"
 #include "winddi_objects.h"
 
 #include <cstring>
@@ -68,7 +69,8 @@ VOID APIENTRY DisablePDEV(DHPDEV) {
 HSURF APIENTRY EnableSurface(DHPDEV) {
     HBITMAP bitmap = EngCreateBitmap(g_size, 0, BMF_1BPP, BMF_TOPDOWN, nullptr);
     g_surface = reinterpret_cast<HSURF>(bitmap);
-    if (g_surface == nullptr || !EngAssociateSurface(g_surface, g_hdev, HOOK_BITBLT | HOOK_LINETO))
+    if (g_surface == nullptr ||
+        !EngAssociateSurface(g_surface, g_hdev, HOOK_BITBLT | HOOK_LINETO | HOOK_TEXTOUT))
         return nullptr;
     return g_surface;
 }
@@ -152,6 +154,28 @@ BOOL APIENTRY LineTo(SURFOBJ*, CLIPOBJ*, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x
     return TRUE;
 }
 
+BOOL APIENTRY TextOut(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ*, RECTL*, RECTL* prclOpaque,
+                      BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL*, MIX mix) {
+    SpyCall& c = Record("TextOut");
+    c.glyphs = pstro->cGlyphs;
+    c.mix = mix;
+    c.color = pboFore->iSolidColor;
+    if (pstro->cGlyphs > 0 && pstro->pgp != nullptr) {
+        c.glyphOrigin = pstro->pgp[0].ptl;
+        GLYPHDATA* data = nullptr;
+        if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &pstro->pgp[0].hg,
+                               reinterpret_cast<PVOID*>(&data)) == 1 &&
+            data != nullptr && data->gdf.pgb != nullptr)
+            c.glyphSize = data->gdf.pgb->sizlBitmap;
+    }
+    c.opaque = prclOpaque != nullptr;
+    if (prclOpaque != nullptr) {
+        c.opaqueRect = *prclOpaque;
+        c.opaqueColor = pboOpaque->iSolidColor;
+    }
+    return g_log.declineText ? FALSE : TRUE;
+}
+
 BOOL APIENTRY RealizeBrush(BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) {
     return BRUSHOBJ_pvAllocRbrush(pbo, 8) != nullptr;
 }
@@ -170,6 +194,7 @@ DRVFN g_functions[] = {
     {INDEX_DrvBitBlt, reinterpret_cast<PFN>(&BitBlt)},
     {INDEX_DrvLineTo, reinterpret_cast<PFN>(&LineTo)},
     {INDEX_DrvRealizeBrush, reinterpret_cast<PFN>(&RealizeBrush)},
+    {INDEX_DrvTextOut, reinterpret_cast<PFN>(&TextOut)},
 };
 
 } // namespace

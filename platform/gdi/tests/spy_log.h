@@ -16,6 +16,14 @@ struct SpyCall {
     SIZEL srcSize;
     ULONG xlate0, xlate1; // the translation of source colours 0 and 1
     POINTL srcOrigin;
+    // DrvTextOut: the glyphs, the first one's origin and bitmap, the opaque
+    // rectangle and its colour.
+    ULONG glyphs;
+    POINTL glyphOrigin;
+    SIZEL glyphSize;
+    bool opaque;
+    RECT opaqueRect;
+    ULONG opaqueColor;
 };
 
 struct SpyLog {
@@ -27,6 +35,7 @@ struct SpyLog {
     bool hadDevmode;
     // Test settings.
     bool startDocOutOfMemory;
+    bool declineText; // DrvTextOut answers FALSE
 };
 
 using PFN_SpyLog = SpyLog* (*)();
