@@ -24,6 +24,14 @@ struct SpyCall {
     bool opaque;
     RECT opaqueRect;
     ULONG opaqueColor;
+    // DrvStrokePath: the line attributes (width in pixels for a geometric
+    // pen, the first dash for a styled one).
+    ULONG lineFlags;
+    LONG lineWidth;
+    ULONG styles;
+    LONG firstStyle;
+    // DrvStretchBlt: the source rectangle (the target is rect).
+    RECT srcRect;
 };
 
 struct SpyLog {
@@ -35,7 +43,7 @@ struct SpyLog {
     bool hadDevmode;
     // Test settings.
     bool startDocOutOfMemory;
-    bool declineText; // DrvTextOut answers FALSE
+    bool decline; // DrvTextOut, DrvStrokePath and DrvStretchBlt answer FALSE
 };
 
 using PFN_SpyLog = SpyLog* (*)();
