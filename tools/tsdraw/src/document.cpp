@@ -90,7 +90,9 @@ std::vector<std::string> DrawPage(HDC dc, int width, int height, int page) {
                               reinterpret_cast<const BITMAPINFO*>(&arrow.header),
                               DIB_RGB_COLORS) == 32,
             "SetDIBitsToDevice");
-    // Text of two faces, sizes and weights, black on the white page.
+    // Text of two faces, sizes and weights, black on the white page; the
+    // DC's state is the page's again after it.
+    const int saved = SaveDC(dc);
     SetTextColor(dc, RGB(0, 0, 0));
     SetBkColor(dc, RGB(255, 255, 255));
     SetBkMode(dc, TRANSPARENT);
@@ -101,6 +103,7 @@ std::vector<std::string> DrawPage(HDC dc, int width, int height, int page) {
                "Lines, boxes, a picture and text through the printer's driver.");
     Write(p, "Helvetica", m / 3, FW_NORMAL, 2 * m, y,
           "The quick brown fox jumps over the lazy dog");
+    RestoreDC(dc, saved);
     return p.failed;
 }
 
