@@ -369,7 +369,8 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixe
 // The format of the bitmap selected into hdc (a memory DC) or of the screen.
 HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int width, int height);
 
-// The font object: its LOGFONT. Faces and glyphs come with the text functions.
+// The font object: its LOGFONT. Its face opens when text is first drawn or
+// measured with it (see Text below).
 HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font);
 HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font);
 HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation, int weight,
@@ -465,7 +466,8 @@ struct DOCINFOA {
 // loaded and enabled with the DEVMODE given, else the queue's; NULL when the
 // queue is unknown (ERROR_INVALID_PRINTER_NAME), the driver cannot be loaded
 // or refuses the device. Its drawing goes to the driver's hooked entry
-// points; a call no entry point draws fails and draws nothing.
+// points, to the engine's own drawing where the driver has none or declines;
+// a call neither can draw fails and draws nothing.
 HDC WINAPI CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const DEVMODEW* devmode);
 // The narrow forms: names in UTF-8, a narrow DEVMODE (ASCII names).
 HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* devmode);
