@@ -494,7 +494,9 @@ int WINAPI AbortDoc(HDC hdc);
 // face that is always there). lfHeight < 0 is the em height, > 0 the cell
 // height (ascent plus descent), 0 a cell of 16; weights from FW_SEMIBOLD up
 // draw bold.
-struct TEXTMETRICW {
+// TEXTMETRICW and TEXTMETRICA: their first, last, default and break
+// characters are of the string's character type.
+template <class Ch> struct TsTextMetric {
     LONG tmHeight;
     LONG tmAscent;
     LONG tmDescent;
@@ -506,38 +508,18 @@ struct TEXTMETRICW {
     LONG tmOverhang;
     LONG tmDigitizedAspectX;
     LONG tmDigitizedAspectY;
-    WCHAR tmFirstChar;
-    WCHAR tmLastChar;
-    WCHAR tmDefaultChar;
-    WCHAR tmBreakChar;
+    Ch tmFirstChar;
+    Ch tmLastChar;
+    Ch tmDefaultChar;
+    Ch tmBreakChar;
     BYTE tmItalic;
     BYTE tmUnderlined;
     BYTE tmStruckOut;
     BYTE tmPitchAndFamily;
     BYTE tmCharSet;
 };
-struct TEXTMETRICA {
-    LONG tmHeight;
-    LONG tmAscent;
-    LONG tmDescent;
-    LONG tmInternalLeading;
-    LONG tmExternalLeading;
-    LONG tmAveCharWidth;
-    LONG tmMaxCharWidth;
-    LONG tmWeight;
-    LONG tmOverhang;
-    LONG tmDigitizedAspectX;
-    LONG tmDigitizedAspectY;
-    BYTE tmFirstChar;
-    BYTE tmLastChar;
-    BYTE tmDefaultChar;
-    BYTE tmBreakChar;
-    BYTE tmItalic;
-    BYTE tmUnderlined;
-    BYTE tmStruckOut;
-    BYTE tmPitchAndFamily;
-    BYTE tmCharSet;
-};
+typedef TsTextMetric<WCHAR> TEXTMETRICW;
+typedef TsTextMetric<BYTE> TEXTMETRICA;
 typedef TEXTMETRICW* LPTEXTMETRICW;
 typedef TEXTMETRICA* LPTEXTMETRICA;
 

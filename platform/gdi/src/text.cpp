@@ -104,47 +104,53 @@ BOOL Draw(Dc& dc, int x, int y, UINT options, const RECT* rect, std::u16string_v
     return TRUE;
 }
 
-BOOL ExtentOf(HDC hdc, std::u16string_view text, SIZE* size) {
-    if (size == nullptr)
-        return FALSE;
+template <class Metrics> BOOL FillMetrics(const Dc& dc, FontFace& face, Metrics& tm) {
+    const LOGFONTW& lf = dc.state.fontObject->logFont;
+    tm = Metrics{};
+    tm.tmHeight = face.Cell();
+    tm.tmAscent = face.ascent;
+    tm.tmDescent = face.descent;
+    tm.tmInternalLeading = std::max<LONG>(0, face.Cell() - face.em);
+    tm.tmAveCharWidth = TextWidth(face, u"x");
+    LONG widest = 0;
+    for (char16_t ch = 0x20; ch < 0x7F; ++ch)
+        widest = std::max(widest, TextWidth(face, std::u16string_view(&ch, 1)));
+    tm.tmMaxCharWidth = widest;
+    tm.tmWeight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
+    tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFF;
+    tm.tmDefaultChar = 0x1F;
+    tm.tmBreakChar = 0x20;
+    tm.tmItalic = lf.lfItalic;
+    tm.tmPitchAndFamily = lf.lfPitchAndFamily;
+    tm.tmCharSet = lf.lfCharSet;
+    return TRUE;
+}
+
+// Runs fn(dc, face) under the GDI lock for a DC with a face; FALSE without.
+template <class Fn> BOOL WithFace(HDC hdc, Fn fn) {
     std::lock_guard lock(GdiLock());
     auto dc = DcOf(hdc);
     FontFace* face = dc ? FaceOf(*dc) : nullptr;
     if (face == nullptr)
         return FALSE;
-    *size = SIZE{TextWidth(*face, text), face->Cell()};
-    return TRUE;
+    return fn(*dc, *face);
+}
+
+BOOL ExtentOf(HDC hdc, std::u16string_view text, SIZE* size) {
+    if (size == nullptr)
+        return FALSE;
+    return WithFace(hdc, [&](Dc&, FontFace& face) {
+        *size = SIZE{TextWidth(face, text), face.Cell()};
+        return TRUE;
+    });
 }
 
 template <class Metrics> BOOL MetricsOf(HDC hdc, Metrics* tm) {
     if (tm == nullptr)
         return FALSE;
-    std::lock_guard lock(GdiLock());
-    auto dc = DcOf(hdc);
-    FontFace* face = dc ? FaceOf(*dc) : nullptr;
-    if (face == nullptr)
-        return FALSE;
-    const LOGFONTW& lf = dc->state.fontObject->logFont;
-    *tm = Metrics{};
-    tm->tmHeight = face->Cell();
-    tm->tmAscent = face->ascent;
-    tm->tmDescent = face->descent;
-    tm->tmInternalLeading = std::max<LONG>(0, face->Cell() - face->em);
-    tm->tmAveCharWidth = TextWidth(*face, u"x");
-    LONG widest = 0;
-    for (char16_t ch = 0x20; ch < 0x7F; ++ch)
-        widest = std::max(widest, TextWidth(*face, std::u16string_view(&ch, 1)));
-    tm->tmMaxCharWidth = widest;
-    tm->tmWeight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
-    tm->tmDigitizedAspectX = tm->tmDigitizedAspectY = 96;
-    tm->tmFirstChar = 0x20;
-    tm->tmLastChar = 0xFF;
-    tm->tmDefaultChar = 0x1F;
-    tm->tmBreakChar = 0x20;
-    tm->tmItalic = lf.lfItalic;
-    tm->tmPitchAndFamily = lf.lfPitchAndFamily;
-    tm->tmCharSet = lf.lfCharSet;
-    return TRUE;
+    return WithFace(hdc, [&](Dc& dc, FontFace& face) { return FillMetrics(dc, face, *tm); });
 }
 
 BOOL TextAt(HDC hdc, int x, int y, UINT options, const RECT* rect, std::u16string_view text,
