@@ -23,6 +23,15 @@ bool PrinterText(Dc& dc, FontFace& face, const TextRun& run) {
         opaque = run.rect;
     else if (dc.state.bkMode == OPAQUE)
         opaque = (run.options & ETO_CLIPPED) ? Intersect(run.cell, run.rect) : run.cell;
+    if (run.text.empty()) {
+        // No glyphs: the opaque rectangle alone is a fill.
+        if (!opaque)
+            return true;
+        Brush background;
+        background.color = dc.state.bkColor;
+        const RECT area = (run.options & ETO_CLIPPED) ? Intersect(*opaque, run.rect) : *opaque;
+        return IsEmpty(area) || PrinterFill(dc, area, background, PATCOPY);
+    }
     // What may change: the page, the DC's clip, and the rectangle of
     // ETO_CLIPPED.
     RECT reach = run.cell;

@@ -368,6 +368,12 @@ TEST_F(PrinterDcTest, TextGoesToDrvTextOutWithTheFontsGlyphs) {
     ASSERT_TRUE(ExtTextOutA(dc, 30, 40, ETO_OPAQUE, &r, "Hi", 2, nullptr));
     EXPECT_TRUE(Last().opaque);
     EXPECT_EQ(Last().opaqueRect.right, 70);
+    // Without text the rectangle is a fill in the background colour.
+    ASSERT_TRUE(ExtTextOutA(dc, 30, 40, ETO_OPAQUE, &r, "", 0, nullptr));
+    EXPECT_STREQ(Last().name, "BitBlt");
+    EXPECT_EQ(Last().rop4, 0xF0F0u);
+    EXPECT_EQ(Last().color, 0xFFFFFFu);
+    EXPECT_EQ(Last().rect.right, 70);
     // A driver that declines leaves the text to the engine's EngTextOut.
     log->decline = true;
     const int before = log->count;
