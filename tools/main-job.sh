@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The main job: build, install a fresh root, start the printer emulator, draw a
-# sample document through the driver into a job file of the spool directory,
-# hand it to the library as the port monitor does (the library starts the
-# control program, which prints it to the emulator), and leave the printed
-# pages as PNG files.
+# document through a printer DC of the driver into a job file of the spool
+# directory, hand it to the library as the port monitor does (the library
+# starts the control program, which prints it to the emulator), and leave the
+# printed pages as PNG files.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/tools/install-deps.sh"
@@ -16,9 +16,9 @@ rm -rf "$out"
 "$dir/tools/install/tsinstall" --root "$root" --build "$dir"
 export TS_ROOT="$root"
 
-echo "== the driver renders a sample document; the port monitor stores the job"
+echo "== a program draws a document through a printer DC of the queue; the port monitor stores the job"
 pages=10
-job=$("$dir/tools/tssample/tssample" --pages "$pages")
+job=$("$dir/tools/tsdraw/tsdraw" --pages "$pages")
 host="$root/C/${job#C:\\}"
 host=${host//\\//}
 "$dir/tools/gdishow/gdishow" "$host" | grep -E '^(GDI file|  pageCount|  method|  docName|  page )'

@@ -369,7 +369,8 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixe
 // The format of the bitmap selected into hdc (a memory DC) or of the screen.
 HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int width, int height);
 
-// The font object: its LOGFONT. Faces and glyphs come with the text functions.
+// The font object: its LOGFONT. Its face opens when text is first drawn or
+// measured with it (see Text below).
 HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font);
 HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font);
 HFONT WINAPI CreateFontW(int height, int width, int escapement, int orientation, int weight,
@@ -465,7 +466,8 @@ struct DOCINFOA {
 // loaded and enabled with the DEVMODE given, else the queue's; NULL when the
 // queue is unknown (ERROR_INVALID_PRINTER_NAME), the driver cannot be loaded
 // or refuses the device. Its drawing goes to the driver's hooked entry
-// points; a call no entry point draws fails and draws nothing.
+// points, to the engine's own drawing where the driver has none or declines;
+// a call neither can draw fails and draws nothing.
 HDC WINAPI CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const DEVMODEW* devmode);
 // The narrow forms: names in UTF-8, a narrow DEVMODE (ASCII names).
 HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* devmode);
@@ -485,6 +487,81 @@ int WINAPI EndDoc(HDC hdc);
 // Drops the job: nothing is stored.
 int WINAPI AbortDoc(HDC hdc);
 
+// ---- Text ------------------------------------------------------------------
+
+// Faces come from the engine's font service (Helvetica, Arial and MS Sans
+// Serif as the metric-compatible sans face; an unknown face falls back to a
+// face that is always there). lfHeight < 0 is the em height, > 0 the cell
+// height (ascent plus descent), 0 a cell of 16; weights from FW_SEMIBOLD up
+// draw bold.
+// TEXTMETRICW and TEXTMETRICA: their first, last, default and break
+// characters are of the string's character type.
+template <class Ch> struct TsTextMetric {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    Ch tmFirstChar;
+    Ch tmLastChar;
+    Ch tmDefaultChar;
+    Ch tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+};
+typedef TsTextMetric<WCHAR> TEXTMETRICW;
+typedef TsTextMetric<BYTE> TEXTMETRICA;
+typedef TEXTMETRICW* LPTEXTMETRICW;
+typedef TEXTMETRICA* LPTEXTMETRICA;
+
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+
+// DrawText's formats (a USER function; it draws with the DC's text).
+#define DT_TOP 0x0000
+#define DT_LEFT 0x0000
+#define DT_CENTER 0x0001
+#define DT_RIGHT 0x0002
+#define DT_VCENTER 0x0004
+#define DT_BOTTOM 0x0008
+#define DT_SINGLELINE 0x0020
+#define DT_NOCLIP 0x0100
+#define DT_CALCRECT 0x0400
+
+// The string's cell: the sum of its advances by the font's cell height.
+BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, SIZE* size);
+// Narrow strings are Latin-1.
+BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, SIZE* size);
+BOOL WINAPI GetTextMetricsW(HDC hdc, TEXTMETRICW* metrics);
+BOOL WINAPI GetTextMetricsA(HDC hdc, TEXTMETRICA* metrics);
+// The string at (x, y) by the DC's text alignment (TA_UPDATECP: at the
+// position, which moves past it), in the text colour, on the background
+// colour when the background mode is OPAQUE. On a printer DC it is
+// DrvTextOut with the font's glyphs (EngTextOut when the driver declines).
+BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count);
+BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR text, int count);
+// ETO_OPAQUE fills rect with the background colour first; ETO_CLIPPED keeps
+// the glyphs inside rect. dx (per-character advances) is not supported and
+// must be NULL.
+BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text,
+                        UINT count, const INT* dx);
+BOOL WINAPI ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text,
+                        UINT count, const INT* dx);
+// Lines broken at line feeds (one line with DT_SINGLELINE), placed in rect by
+// the format and clipped to it unless DT_NOCLIP; DT_CALCRECT sets rect to the
+// text's size and draws nothing. Answers the text's height, 0 on failure.
+int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format);
+int WINAPI DrawTextA(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format);
+
 #ifndef GetObject
 #define GetObject GetObjectA
 #define CreateFontIndirect CreateFontIndirectA
@@ -492,4 +569,10 @@ int WINAPI AbortDoc(HDC hdc);
 #define CreateDC CreateDCA
 #define StartDoc StartDocA
 #define DOCINFO DOCINFOA
+#define TEXTMETRIC TEXTMETRICA
+#define GetTextExtentPoint32 GetTextExtentPoint32A
+#define GetTextMetrics GetTextMetricsA
+#define TextOut TextOutA
+#define ExtTextOut ExtTextOutA
+#define DrawText DrawTextA
 #endif

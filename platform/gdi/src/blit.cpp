@@ -72,6 +72,24 @@ std::shared_ptr<const Surface> Snapshot(const Dc& src, const Dc& dst) {
     return nullptr;
 }
 
+// The part `inside` of a DC's surface (all of it by default) as a picture for
+// a printer DC: a monochrome one in the printer DC's text and background
+// colours.
+PictureSource SourcePicture(const Dc& src, const Dc& dst, std::optional<RECT> inside = {}) {
+    const Surface& from = *src.surface();
+    const RECT part = inside.value_or(from.Bounds());
+    PictureSource picture;
+    picture.width = part.right - part.left;
+    picture.height = part.bottom - part.top;
+    picture.mono = from.BitsPerPixel() == 1;
+    picture.zero = dst.state.textColor;
+    picture.one = dst.state.bkColor;
+    picture.pixel = [&from, part](LONG px, LONG py) {
+        return from.Get(part.left + px, part.top + py);
+    };
+    return picture;
+}
+
 BOOL Blit(HDC hdc, int x, int y, int width, int height, HDC hsrc, int xSrc, int ySrc, int srcWidth,
           int srcHeight, DWORD rop) {
     std::lock_guard lock(GdiLock());
@@ -88,23 +106,23 @@ BOOL Blit(HDC hdc, int x, int y, int width, int height, HDC hsrc, int xSrc, int 
     }
     auto src = DcOf(hsrc);
     if (dc->printer && src && src->surface() != nullptr) {
-        // Unstretched copies go to the driver; stretching a picture onto a
-        // printer comes with its stretching entry point.
-        if (width != srcWidth || height != srcHeight || width <= 0 || height <= 0)
-            return FALSE;
         const Surface& from = *src->surface();
+        if (width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0)
+            return FALSE; // mirrored pictures: no entry point here draws them
+        if (width != srcWidth || height != srcHeight) {
+            // Stretched: the source rectangle must lie on the source.
+            const RECT part = FromExtent(xSrc, ySrc, srcWidth, srcHeight);
+            if (part.left < 0 || part.top < 0 || part.right > from.Width() ||
+                part.bottom > from.Height())
+                return FALSE;
+            PictureSource picture = SourcePicture(*src, *dc);
+            return PrinterStretch(*dc, FromExtent(x, y, width, height), picture, part, rop) ? TRUE
+                                                                                            : FALSE;
+        }
         const RECT inside = Intersect(FromExtent(xSrc, ySrc, width, height), from.Bounds());
         if (IsEmpty(inside))
             return TRUE;
-        PictureSource picture;
-        picture.width = inside.right - inside.left;
-        picture.height = inside.bottom - inside.top;
-        picture.mono = from.BitsPerPixel() == 1;
-        picture.zero = dc->state.textColor;
-        picture.one = dc->state.bkColor;
-        picture.pixel = [&](LONG px, LONG py) {
-            return from.Get(inside.left + px, inside.top + py);
-        };
+        PictureSource picture = SourcePicture(*src, *dc, inside);
         const RECT dest = FromExtent(static_cast<long long>(x) + (inside.left - xSrc),
                                      static_cast<long long>(y) + (inside.top - ySrc), picture.width,
                                      picture.height);

@@ -78,6 +78,9 @@ struct PictureSource {
 };
 // Copies the picture's pixels to dest (its size) under a ternary operation.
 bool PrinterPicture(Dc& dc, const RECT& dest, const PictureSource& picture, DWORD rop);
+// Scales the part `source` of the picture onto dest (SRCCOPY only).
+bool PrinterStretch(Dc& dc, const RECT& dest, const PictureSource& picture, const RECT& source,
+                    DWORD rop);
 
 // A new DC's state: the stock pen, brush, font and palette.
 DcState DefaultState();

@@ -146,14 +146,28 @@ int WINAPI StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destH
     DibView dib;
     const bool supported =
         rop == SRCCOPY || rop == SRCAND || rop == SRCPAINT || rop == SRCINVERT || rop == NOTSRCCOPY;
-    if (!dc || dc->surface() == nullptr || !supported || !ReadDib(info, bits, usage, dib) ||
-        destWidth == 0 || destHeight == 0 || srcWidth <= 0 || srcHeight <= 0 || xSrc < 0 ||
-        ySrc < 0 || static_cast<long long>(xSrc) + srcWidth > dib.width ||
+    if (!dc || (dc->surface() == nullptr && !dc->printer) || !supported ||
+        !ReadDib(info, bits, usage, dib) || destWidth == 0 || destHeight == 0 || srcWidth <= 0 ||
+        srcHeight <= 0 || xSrc < 0 || ySrc < 0 ||
+        static_cast<long long>(xSrc) + srcWidth > dib.width ||
         static_cast<long long>(ySrc) + srcHeight > dib.height)
         return 0;
     const RECT dest = FromExtent(xDest, yDest, destWidth, destHeight);
     // The source rectangle in picture rows from the top.
     const LONG top = dib.topDown ? ySrc : dib.height - ySrc - srcHeight;
+    if (dc->printer) {
+        // The source rectangle as a picture of its own, rows from the top.
+        if (destWidth < 0 || destHeight < 0)
+            return 0; // mirrored pictures: no entry point here draws them
+        PictureSource picture;
+        picture.width = srcWidth;
+        picture.height = srcHeight;
+        picture.pixel = [&](LONG px, LONG py) {
+            return dib.Pixel(xSrc + px, StoredRow(dib, top + py));
+        };
+        const RECT source{0, 0, srcWidth, srcHeight};
+        return PrinterStretch(*dc, dest, picture, source, rop) ? srcHeight : 0;
+    }
     Transfer(
         *dc, dest,
         [&](LONG x, LONG y) -> std::optional<COLORREF> {

@@ -10,6 +10,8 @@ struct Font : GdiObject {
     static constexpr Kind kKind = Kind::Font;
     Kind kind() const override { return kKind; }
     LOGFONTW logFont{};
+    // Its face, opened by the first text call that needs it (text.h).
+    std::shared_ptr<struct FontFace> face;
 };
 
 // Stock fonts: what each index asks for.

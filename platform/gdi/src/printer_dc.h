@@ -6,6 +6,7 @@
 // the GDI header defines as macros.
 #include "ts_engine.h"
 #include "ts_engine_draw.h"
+#include "ts_engine_lines_text.h"
 
 #include "dc.h"
 #include "ts_gdi.h"
@@ -37,5 +38,22 @@ struct PrinterDevice {
 
 // The DC's clip within the device surface, as the engine hands it over.
 std::unique_ptr<tsengine::Clip> DeviceClip(const Dc& dc, const RECT& target);
+
+// Device colours are RGB with red in the low byte, as COLORREF is.
+inline ULONG DeviceColor(COLORREF c) {
+    return c & 0xFFFFFF;
+}
+
+// A picture as an engine bitmap: monochrome stays one bit with its two
+// colours in the translation, colours go as device colours. No bitmap when
+// the engine cannot make one of its size.
+struct EnginePicture {
+    std::unique_ptr<tsengine::Bitmap> bitmap;
+    std::unique_ptr<tsengine::Xlate> xlate;
+};
+EnginePicture MakeEnginePicture(const PictureSource& picture);
+// A pattern brush's bitmap as a picture: a monochrome pattern's 0 bits in the
+// DC's text colour, its 1 bits in the background colour.
+PictureSource PatternPicture(const Dc& dc, const Surface& pattern);
 
 } // namespace tsgdi

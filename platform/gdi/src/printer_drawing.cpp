@@ -1,5 +1,6 @@
-// Fills and lines on a printer DC: the driver's DrvBitBlt and DrvLineTo with
-// engine brushes and clips.
+// Fills and lines on a printer DC: the driver's DrvBitBlt, DrvLineTo and
+// DrvStrokePath with engine brushes and clips, the engine's own drawing when
+// the driver has no such entry point or declines.
 #include "printer_dc.h"
 #include "raster.h"
 
@@ -8,13 +9,10 @@ namespace {
 
 using BitBltFn = BOOL(APIENTRY*)(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*,
                                  POINTL*, BRUSHOBJ*, POINTL*, ROP4);
+using StrokePathFn = BOOL(APIENTRY*)(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*,
+                                     LINEATTRS*, MIX);
 using LineToFn = BOOL(APIENTRY*)(SURFOBJ*, CLIPOBJ*, BRUSHOBJ*, LONG, LONG, LONG, LONG, RECTL*,
                                  MIX);
-
-// Device colours are RGB with red in the low byte, as COLORREF is.
-ULONG DeviceColor(COLORREF c) {
-    return c & 0xFFFFFF;
-}
 
 } // namespace
 
@@ -56,70 +54,78 @@ bool PrinterFill(Dc& dc, const RECT& r, const Brush& brush, DWORD rop) {
             if (rop == PATCOPY)
                 return true; // a hollow brush lays nothing
             return false;
+        case BS_PATTERN: {
+            EnginePicture pattern = MakeEnginePicture(PatternPicture(dc, *brush.pattern));
+            if (!pattern.bitmap)
+                return false;
+            engineBrush = std::make_unique<tsengine::Brush>(
+                std::move(pattern.bitmap), std::move(pattern.xlate), realize, p.pso);
+            break;
+        }
         default:
-            return false; // pattern brushes come with the driver's image entry points
+            return false;
         }
     }
     auto clip = DeviceClip(dc, target);
     RECTL trg = target;
     POINTL origin{0, 0};
     auto bitBlt = p.Entry<BitBltFn>(INDEX_DrvBitBlt);
-    if ((p.hooks & HOOK_BITBLT) && bitBlt != nullptr)
-        return bitBlt(p.pso, nullptr, nullptr, clip->get(), nullptr, &trg, nullptr, nullptr,
-                      engineBrush ? engineBrush->get() : nullptr, &origin, rop4) != FALSE;
+    if ((p.hooks & HOOK_BITBLT) && bitBlt != nullptr &&
+        bitBlt(p.pso, nullptr, nullptr, clip->get(), nullptr, &trg, nullptr, nullptr,
+               engineBrush ? engineBrush->get() : nullptr, &origin, rop4))
+        return true;
     return EngBitBlt(p.pso, nullptr, nullptr, clip->get(), nullptr, &trg, nullptr, nullptr,
                      engineBrush ? engineBrush->get() : nullptr, &origin, rop4) != FALSE;
-}
-
-bool PrinterPicture(Dc& dc, const RECT& dest, const PictureSource& picture, DWORD rop) {
-    PrinterDevice& p = *dc.printer;
-    const RECT target = Intersect(dest, dc.Bounds());
-    if (IsEmpty(target) || (dc.state.clip && dc.state.clip->Clip(target).empty()))
-        return true;
-    if (UsesPattern(rop))
-        return false; // pictures mixed with a brush: no entry point takes both here
-    // The picture as an engine bitmap: monochrome stays one bit with its two
-    // colours in the translation, colours go as device colours.
-    tsengine::Bitmap source(picture.width, picture.height, picture.mono ? BMF_1BPP : BMF_32BPP);
-    if (source.so() == nullptr)
-        return false;
-    for (LONG y = 0; y < picture.height; ++y)
-        for (LONG x = 0; x < picture.width; ++x) {
-            const COLORREF c = picture.pixel(x, y);
-            source.SetPixel(x, y, picture.mono ? (c != 0 ? 1 : 0) : DeviceColor(c));
-        }
-    tsengine::Xlate xlate = picture.mono ? tsengine::Xlate(std::vector<ULONG>{
-                                               DeviceColor(picture.zero), DeviceColor(picture.one)})
-                                         : tsengine::Xlate(static_cast<USHORT>(PAL_RGB));
-    auto clip = DeviceClip(dc, target);
-    RECTL trg = target;
-    POINTL from{target.left - dest.left, target.top - dest.top};
-    const ULONG code = (rop >> 16) & 0xFF;
-    const ROP4 rop4 = code | (code << 8);
-    auto bitBlt = p.Entry<BitBltFn>(INDEX_DrvBitBlt);
-    if ((p.hooks & HOOK_BITBLT) && bitBlt != nullptr)
-        return bitBlt(p.pso, source.so(), nullptr, clip->get(), xlate.get(), &trg, &from, nullptr,
-                      nullptr, nullptr, rop4) != FALSE;
-    return EngBitBlt(p.pso, source.so(), nullptr, clip->get(), xlate.get(), &trg, &from, nullptr,
-                     nullptr, nullptr, rop4) != FALSE;
 }
 
 bool PrinterLine(Dc& dc, POINT a, POINT b, const Pen& pen) {
     if (pen.style == PS_NULL)
         return true;
     PrinterDevice& p = *dc.printer;
-    auto lineTo = p.Entry<LineToFn>(INDEX_DrvLineTo);
-    // Styled and wide pens are strokes of a path; those come with the
-    // driver's path entry points.
-    if (pen.style != PS_SOLID || pen.width > 1 || !(p.hooks & HOOK_LINETO) || lineTo == nullptr)
-        return false;
     RECT bounds{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
                 std::max(a.y, b.y) + 1};
-    auto clip = DeviceClip(dc, bounds);
+    const LONG reach = pen.width / 2 + 1;
+    auto clip = DeviceClip(dc, RECT{bounds.left - reach, bounds.top - reach, bounds.right + reach,
+                                    bounds.bottom + reach});
     tsengine::Brush brush(DeviceColor(pen.color));
-    RECTL rcl = bounds;
     const MIX mix = static_cast<MIX>(dc.state.rop2 | (dc.state.rop2 << 8));
-    return lineTo(p.pso, clip->get(), brush.get(), a.x, a.y, b.x, b.y, &rcl, mix) != FALSE;
+    const Dashes dashes = DashesOf(pen.style);
+    if (dashes.count == 0 && pen.width <= 1) {
+        RECTL rcl = bounds;
+        auto lineTo = p.Entry<LineToFn>(INDEX_DrvLineTo);
+        if ((p.hooks & HOOK_LINETO) && lineTo != nullptr &&
+            lineTo(p.pso, clip->get(), brush.get(), a.x, a.y, b.x, b.y, &rcl, mix))
+            return true;
+        return EngLineTo(p.pso, clip->get(), brush.get(), a.x, a.y, b.x, b.y, &rcl, mix) != FALSE;
+    }
+    // Styled pens are cosmetic strokes with their dashes in style units (a
+    // third of the pixels a memory DC draws them with); wide solid pens are
+    // geometric strokes with round joins and ends.
+    LINEATTRS attrs{};
+    std::vector<FLOAT_LONG> style(static_cast<size_t>(dashes.count));
+    if (dashes.count > 0) {
+        for (int i = 0; i < dashes.count; ++i)
+            style[static_cast<size_t>(i)].l = dashes.lengths[i] / 3;
+        attrs.fl = LA_STYLED;
+        attrs.cstyle = static_cast<ULONG>(dashes.count);
+        attrs.pstyle = style.data();
+        attrs.elWidth.l = 1;
+    } else {
+        attrs.fl = LA_GEOMETRIC;
+        attrs.iJoin = JOIN_ROUND;
+        attrs.iEndCap = ENDCAP_ROUND;
+        attrs.elWidth.e = static_cast<FLOATL>(pen.width);
+        attrs.eMiterLimit = 10;
+    }
+    auto path = tsengine::Path::Polyline({POINTL{a.x, a.y}, POINTL{b.x, b.y}});
+    tsengine::Xform xform;
+    POINTL origin{0, 0};
+    auto strokePath = p.Entry<StrokePathFn>(INDEX_DrvStrokePath);
+    if ((p.hooks & HOOK_STROKEPATH) && strokePath != nullptr &&
+        strokePath(p.pso, path->get(), clip->get(), xform.get(), brush.get(), &origin, &attrs, mix))
+        return true;
+    return EngStrokePath(p.pso, path->get(), clip->get(), xform.get(), brush.get(), &origin, &attrs,
+                         mix) != FALSE;
 }
 
 } // namespace tsgdi

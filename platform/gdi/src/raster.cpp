@@ -57,11 +57,8 @@ template <class Mix> void Fill(Dc& dc, const RECT& r, const Brush& brush, Mix mi
     }
 }
 
-// Dash lengths of the cosmetic pen styles, on and off in turn.
-struct Dashes {
-    int count;
-    LONG lengths[6];
-};
+} // namespace
+
 Dashes DashesOf(UINT style) {
     switch (style) {
     case PS_DASH:
@@ -76,6 +73,8 @@ Dashes DashesOf(UINT style) {
         return {0, {}};
     }
 }
+
+namespace {
 
 // Whether the style draws at `step` pixels along the line.
 bool DashOn(const Dashes& d, long long step) {

@@ -14,6 +14,14 @@ COLORREF Rop2(int rop2, COLORREF pen, COLORREF dest);
 bool UsesSource(DWORD rop);
 bool UsesPattern(DWORD rop);
 
+// Dash lengths in pixels of the cosmetic pen styles, on and off in turn;
+// none for a solid pen.
+struct Dashes {
+    int count;
+    LONG lengths[6];
+};
+Dashes DashesOf(UINT style);
+
 // Fills the visible part of r with the brush under a ternary operation that
 // takes no source.
 void FillWithBrush(Dc& dc, const RECT& r, const Brush& brush, DWORD rop);

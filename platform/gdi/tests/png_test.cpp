@@ -51,7 +51,7 @@ class PngTest : public gditest::ResourceRoot {
 };
 
 TEST_F(PngTest, DemoOfLinesBoxesFillsAndPicturesIsSavedPixelForPixel) {
-    gditest::MemoryDc m(160, 100, 32);
+    gditest::MemoryDc m(160, 150, 32);
     // Lines on Windows' pixels, in a blue pen.
     HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
     HGDIOBJ oldPen = SelectObject(m.dc, blue);
@@ -87,16 +87,64 @@ TEST_F(PngTest, DemoOfLinesBoxesFillsAndPicturesIsSavedPixelForPixel) {
     EXPECT_EQ(GetPixel(m.dc, 70, 60 + h - 1), RGB(200, 0, 0)); // the DIB's first row
     EXPECT_EQ(GetPixel(m.dc, 20 + 3, 60 + 3), RGB(0xC0, 0, 0));
     EXPECT_EQ(GetPixel(m.dc, 155, 95), RGB(255, 255, 255)); // the line's last pixel
+    // Text of two faces, sizes and weights, its ink within its extent.
+    struct Line {
+        const char* face;
+        int height;
+        int weight;
+        int y;
+        RECT cell;
+    };
+    Line lines[] = {{"Arial", -18, FW_BOLD, 100, {}}, {"Times New Roman", 14, FW_NORMAL, 126, {}}};
+    SetBkMode(m.dc, TRANSPARENT);
+    SetTextColor(m.dc, RGB(0, 0, 128));
+    for (Line& line : lines) {
+        LOGFONTA lf{};
+        lf.lfHeight = line.height;
+        lf.lfWeight = line.weight;
+        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", line.face);
+        HFONT font = CreateFontIndirectA(&lf);
+        HGDIOBJ oldFont = SelectObject(m.dc, font);
+        SIZE size{};
+        TEXTMETRICA tm{};
+        ASSERT_TRUE(GetTextExtentPoint32A(m.dc, "Text: Qyg", -1, &size));
+        ASSERT_TRUE(GetTextMetricsA(m.dc, &tm));
+        ASSERT_EQ(size.cy, tm.tmHeight);
+        ASSERT_TRUE(TextOutA(m.dc, 5, line.y, "Text: Qyg", -1));
+        line.cell = RECT{5, line.y, 5 + size.cx, line.y + tm.tmHeight};
+        SelectObject(m.dc, oldFont);
+        DeleteObject(font);
+    }
+    int inkPixels[2] = {0, 0}, strayInk = 0;
+    for (int y = 99; y < 150; ++y)
+        for (int x = 0; x < 160; ++x) {
+            if (GetPixel(m.dc, x, y) == RGB(255, 255, 255))
+                continue;
+            bool inside = false;
+            for (int i = 0; i < 2; ++i) {
+                const RECT& c = lines[i].cell;
+                if (x >= c.left - 1 && x <= c.right && y >= c.top - 1 && y <= c.bottom) {
+                    ++inkPixels[i];
+                    inside = true;
+                }
+            }
+            strayInk += !inside;
+        }
+    EXPECT_GT(inkPixels[0], 100);
+    EXPECT_GT(inkPixels[1], 50);
+    EXPECT_EQ(strayInk, 0);
+    EXPECT_NEAR(lines[1].cell.bottom - lines[1].cell.top, 14, 1); // a cell height of 14
+    EXPECT_GT(lines[0].cell.bottom - lines[0].cell.top, 18);      // an em of 18 and its leading
 
     const auto path = std::filesystem::current_path() / "gdi_demo.png";
     std::string error;
     ASSERT_TRUE(tsgdi::SavePng(m.dc, path, &error)) << error;
     const Png png = ReadPng(path);
     ASSERT_EQ(png.width, 160u);
-    ASSERT_EQ(png.height, 100u);
+    ASSERT_EQ(png.height, 150u);
     ASSERT_EQ(png.colorType, PNG_COLOR_TYPE_RGB);
     int mismatches = 0;
-    for (int y = 0; y < 100; ++y)
+    for (int y = 0; y < 150; ++y)
         for (int x = 0; x < 160; ++x) {
             const uint8_t* p = &png.rows[static_cast<size_t>(y)][static_cast<size_t>(x * 3)];
             mismatches += RGB(p[0], p[1], p[2]) != GetPixel(m.dc, x, y);

@@ -2,6 +2,7 @@
 // the DDI call it gives, and the job the document makes.
 // The engine's names (bitmap formats) before the GDI header's macros.
 #include "winddi.h"
+#include "ts_engine_draw.h"
 
 #include "gdi_fixture.h"
 
@@ -229,10 +230,157 @@ TEST_F(PrinterDcTest, PicturesGoToDrvBitBltAsSourceBitmaps) {
     EXPECT_EQ(Last().rect.left, 0);
     EXPECT_EQ(Last().srcOrigin.x, 2);
     EXPECT_EQ(Last().xlate1, 0x00FF00u); // device colours go untranslated
-    // Stretching a picture onto a printer is not drawn here.
+    DeleteDC(dc);
+}
+
+TEST_F(PrinterDcTest, StretchedPicturesGoToDrvStretchBltElseEngStretchBlt) {
+    HDC dc = Open();
+    ASSERT_NE(dc, nullptr);
+    gditest::MemoryDc mono(8, 4, 1);
+    ASSERT_TRUE(StretchBlt(dc, 10, 20, 16, 8, mono.dc, 2, 1, 4, 2, SRCCOPY));
+    EXPECT_STREQ(Last().name, "StretchBlt");
+    EXPECT_EQ(Last().srcFormat, static_cast<ULONG>(BMF_1BPP));
+    EXPECT_EQ(Last().rect.left, 10);
+    EXPECT_EQ(Last().rect.right, 26);
+    EXPECT_EQ(Last().rect.bottom, 28);
+    EXPECT_EQ(Last().srcRect.left, 2);
+    EXPECT_EQ(Last().srcRect.right, 6);
+    EXPECT_EQ(Last().srcRect.bottom, 3);
+
+    // A bottom-up DIB of 2 x 2 colours, twice its size: the picture is its
+    // source rectangle, top row first.
+    uint32_t pixels[4] = {0x0000FF, 0x0000FF, 0x00FF00, 0x00FF00}; // bottom row blue
+    BITMAPINFO bi{};
+    bi.bmiHeader = BITMAPINFOHEADER{40, 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    ASSERT_EQ(StretchDIBits(dc, 40, 50, 4, 4, 0, 0, 2, 2, pixels, &bi, DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_STREQ(Last().name, "StretchBlt");
+    EXPECT_EQ(Last().srcFormat, static_cast<ULONG>(BMF_32BPP));
+    EXPECT_EQ(Last().srcSize.cx, 2);
+    EXPECT_EQ(Last().rect.right, 44);
+
+    // A driver that declines leaves them to the engine.
+    log->decline = true;
+    tsengine::ClearDrawCalls();
+    ASSERT_TRUE(StretchBlt(dc, 10, 20, 16, 8, mono.dc, 0, 0, 8, 4, SRCCOPY));
+    EXPECT_STREQ(Last().name, "StretchBlt");
+    const auto engine = tsengine::DrawCalls();
+    ASSERT_FALSE(engine.empty());
+    EXPECT_EQ(engine.front().kind, tsengine::DrawCall::StretchBlt);
+    DeleteDC(dc);
+}
+
+TEST_F(PrinterDcTest, StyledAndWidePensGoToDrvStrokePathAndPatternBrushesToDrvBitBlt) {
+    HDC dc = Open();
+    ASSERT_NE(dc, nullptr);
+    struct Case {
+        int style, width;
+        ULONG flags;
+        LONG lineWidth;
+        ULONG styles;
+        LONG firstStyle;
+    };
+    const Case cases[] = {
+        {PS_DASH, 1, LA_STYLED, 1, 2, 6},
+        {PS_DASHDOT, 1, LA_STYLED, 1, 4, 3},
+        {PS_SOLID, 5, LA_GEOMETRIC, 5, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        HPEN pen = CreatePen(c.style, c.width, RGB(0, 0, 0));
+        HGDIOBJ old = SelectObject(dc, pen);
+        MoveToEx(dc, 10, 10, nullptr);
+        ASSERT_TRUE(LineTo(dc, 90, 40));
+        EXPECT_STREQ(Last().name, "StrokePath");
+        EXPECT_EQ(Last().lineFlags, c.flags);
+        EXPECT_EQ(Last().lineWidth, c.lineWidth);
+        EXPECT_EQ(Last().styles, c.styles);
+        EXPECT_EQ(Last().firstStyle, c.firstStyle);
+        EXPECT_EQ(Last().mix, 0x0D0Du);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+    }
+    // Declined: the engine's EngStrokePath paints the stroke (the spy has
+    // no DrvPaint, so with the engine's EngPaint).
+    log->decline = true;
+    tsengine::ClearDrawCalls();
+    HPEN wide = CreatePen(PS_SOLID, 4, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(dc, wide);
     const int before = log->count;
-    EXPECT_FALSE(StretchBlt(dc, 0, 0, 16, 8, mono.dc, 0, 0, 8, 4, SRCCOPY));
-    EXPECT_EQ(log->count, before);
+    MoveToEx(dc, 10, 10, nullptr);
+    ASSERT_TRUE(LineTo(dc, 90, 10));
+    EXPECT_EQ(Calls(before), std::vector<std::string>{"StrokePath"});
+    const auto engine = tsengine::DrawCalls();
+    ASSERT_EQ(engine.size(), 1u);
+    EXPECT_EQ(engine.front().kind, tsengine::DrawCall::Paint);
+    EXPECT_EQ(engine.front().rcl.left, 8); // round ends reach half the width
+    EXPECT_EQ(engine.front().rcl.right, 92);
+    SelectObject(dc, old);
+    DeleteObject(wide);
+
+    // A pattern brush of a monochrome bitmap: realised by the driver.
+    HBITMAP bitmap = CreateBitmap(8, 8, 1, 1, nullptr);
+    HBRUSH pattern = CreatePatternBrush(bitmap);
+    RECT r{0, 0, 30, 30};
+    ASSERT_EQ(FillRect(dc, &r, pattern), 1);
+    EXPECT_STREQ(Last().name, "BitBlt");
+    EXPECT_EQ(Last().rop4, 0xF0F0u);
+    EXPECT_EQ(Last().color, 0xFFFFFFFFu);
+    EXPECT_EQ(Last().srcSize.cx, 8);
+    EXPECT_EQ(Last().srcSize.cy, 8);
+    DeleteObject(pattern);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+TEST_F(PrinterDcTest, TextGoesToDrvTextOutWithTheFontsGlyphs) {
+    HDC dc = Open();
+    ASSERT_NE(dc, nullptr);
+    LOGFONTA lf{};
+    lf.lfHeight = -20;
+    std::strcpy(lf.lfFaceName, "Arial");
+    HFONT font = CreateFontIndirectA(&lf);
+    SelectObject(dc, font);
+    SIZE size{};
+    TEXTMETRICA tm{};
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, "Hi", 2, &size));
+    ASSERT_TRUE(GetTextMetricsA(dc, &tm));
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+
+    // Opaque text: its cell is the opaque rectangle, in the background colour.
+    ASSERT_TRUE(TextOutA(dc, 30, 40, "Hi", 2));
+    EXPECT_STREQ(Last().name, "TextOut");
+    EXPECT_EQ(Last().glyphs, 2u);
+    EXPECT_EQ(Last().glyphOrigin.x, 30);
+    EXPECT_EQ(Last().glyphOrigin.y, 40 + tm.tmAscent); // on the baseline
+    EXPECT_GT(Last().glyphSize.cy, 10);                // 'H' of a 20-pixel em
+    ASSERT_TRUE(Last().opaque);
+    EXPECT_EQ(Last().opaqueRect.left, 30);
+    EXPECT_EQ(Last().opaqueRect.top, 40);
+    EXPECT_EQ(Last().opaqueRect.right, 30 + size.cx);
+    EXPECT_EQ(Last().opaqueRect.bottom, 40 + size.cy);
+    EXPECT_EQ(Last().opaqueColor, 0xFFFFFFu);
+    // Transparent text has none; ExtTextOut's rectangle is the opaque one.
+    SetBkMode(dc, TRANSPARENT);
+    ASSERT_TRUE(TextOutA(dc, 30, 40, "Hi", 2));
+    EXPECT_FALSE(Last().opaque);
+    const RECT r{5, 6, 70, 80};
+    ASSERT_TRUE(ExtTextOutA(dc, 30, 40, ETO_OPAQUE, &r, "Hi", 2, nullptr));
+    EXPECT_TRUE(Last().opaque);
+    EXPECT_EQ(Last().opaqueRect.right, 70);
+    // Without text the rectangle is a fill in the background colour.
+    ASSERT_TRUE(ExtTextOutA(dc, 30, 40, ETO_OPAQUE, &r, "", 0, nullptr));
+    EXPECT_STREQ(Last().name, "BitBlt");
+    EXPECT_EQ(Last().rop4, 0xF0F0u);
+    EXPECT_EQ(Last().color, 0xFFFFFFu);
+    EXPECT_EQ(Last().rect.right, 70);
+    // A driver that declines leaves the text to the engine's EngTextOut.
+    log->decline = true;
+    const int before = log->count;
+    EXPECT_TRUE(TextOutA(dc, 30, 40, "Hi", 2));
+    EXPECT_EQ(Calls(before).front(), "TextOut");
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
     DeleteDC(dc);
 }
 
@@ -240,11 +388,6 @@ TEST_F(PrinterDcTest, CallsNoEntryPointDrawsFailAndReachNoDriver) {
     HDC dc = Open();
     ASSERT_NE(dc, nullptr);
     const int before = log->count;
-    HPEN dash = CreatePen(PS_DASH, 1, 0);
-    HGDIOBJ old = SelectObject(dc, dash);
-    EXPECT_FALSE(LineTo(dc, 50, 50));
-    SelectObject(dc, old);
-    DeleteObject(dash);
     HBRUSH hatch = CreateHatchBrush(HS_CROSS, 0);
     SetBkMode(dc, TRANSPARENT);
     RECT r{0, 0, 10, 10};
@@ -252,7 +395,9 @@ TEST_F(PrinterDcTest, CallsNoEntryPointDrawsFailAndReachNoDriver) {
     DeleteObject(hatch);
     EXPECT_FALSE(DrawFocusRect(dc, &r));
     gditest::MemoryDc picture(4, 4, 1);
-    EXPECT_FALSE(BitBlt(dc, 0, 0, 4, 4, picture.dc, 0, 0, MERGECOPY)); // source and brush
+    EXPECT_FALSE(BitBlt(dc, 0, 0, 4, 4, picture.dc, 0, 0, MERGECOPY));          // source and brush
+    EXPECT_FALSE(StretchBlt(dc, 8, 0, -8, 8, picture.dc, 0, 0, 4, 4, SRCCOPY)); // mirrored
+    EXPECT_FALSE(StretchBlt(dc, 0, 0, 8, 8, picture.dc, 0, 0, 4, 4, SRCPAINT));
     EXPECT_EQ(GetPixel(dc, 1, 1), CLR_INVALID);
     HBITMAP bitmap = CreateBitmap(4, 4, 1, 1, nullptr);
     EXPECT_EQ(SelectObject(dc, bitmap), nullptr); // bitmaps go into memory DCs only

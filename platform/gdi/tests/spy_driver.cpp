@@ -4,6 +4,7 @@
 
 #include "gdi_builder.h"
 #include "winddi.h"
+#include "winddi_lines_text.h"
 #include "winddi_objects.h"
 
 #include <cstring>
@@ -16,6 +17,7 @@ HDEV g_hdev = nullptr;
 HSURF g_surface = nullptr;
 SIZEL g_size{};
 int g_pages = 0;
+SIZEL g_patternSize{}; // of the brush DrvRealizeBrush realised last
 
 SpyCall& Record(const char* name) {
     static SpyCall overflow;
@@ -68,7 +70,9 @@ VOID APIENTRY DisablePDEV(DHPDEV) {
 HSURF APIENTRY EnableSurface(DHPDEV) {
     HBITMAP bitmap = EngCreateBitmap(g_size, 0, BMF_1BPP, BMF_TOPDOWN, nullptr);
     g_surface = reinterpret_cast<HSURF>(bitmap);
-    if (g_surface == nullptr || !EngAssociateSurface(g_surface, g_hdev, HOOK_BITBLT | HOOK_LINETO))
+    if (g_surface == nullptr || !EngAssociateSurface(g_surface, g_hdev,
+                                                     HOOK_BITBLT | HOOK_LINETO | HOOK_TEXTOUT |
+                                                         HOOK_STROKEPATH | HOOK_STRETCHBLT))
         return nullptr;
     return g_surface;
 }
@@ -136,6 +140,12 @@ BOOL APIENTRY BitBlt(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ*, XLATEOBJ* px
     c.rop4 = rop4;
     c.rect = *prclTrg;
     c.color = pbo != nullptr ? pbo->iSolidColor : 0xFFFFFFFE;
+    if (pbo != nullptr && pbo->iSolidColor == 0xFFFFFFFF && psoSrc == nullptr) {
+        // A pattern: realised through DrvRealizeBrush, its size recorded.
+        g_patternSize = SIZEL{0, 0};
+        if (BRUSHOBJ_pvGetRbrush(pbo) != nullptr)
+            c.srcSize = g_patternSize;
+    }
     return TRUE;
 }
 
@@ -152,7 +162,53 @@ BOOL APIENTRY LineTo(SURFOBJ*, CLIPOBJ*, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x
     return TRUE;
 }
 
-BOOL APIENTRY RealizeBrush(BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) {
+BOOL APIENTRY TextOut(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ*, RECTL*, RECTL* prclOpaque,
+                      BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL*, MIX mix) {
+    SpyCall& c = Record("TextOut");
+    c.glyphs = pstro->cGlyphs;
+    c.mix = mix;
+    c.color = pboFore->iSolidColor;
+    if (pstro->cGlyphs > 0 && pstro->pgp != nullptr) {
+        c.glyphOrigin = pstro->pgp[0].ptl;
+        GLYPHDATA* data = nullptr;
+        if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &pstro->pgp[0].hg,
+                               reinterpret_cast<PVOID*>(&data)) == 1 &&
+            data != nullptr && data->gdf.pgb != nullptr)
+            c.glyphSize = data->gdf.pgb->sizlBitmap;
+    }
+    c.opaque = prclOpaque != nullptr;
+    if (prclOpaque != nullptr) {
+        c.opaqueRect = *prclOpaque;
+        c.opaqueColor = pboOpaque->iSolidColor;
+    }
+    return g_log.decline ? FALSE : TRUE;
+}
+
+BOOL APIENTRY StrokePath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ* pbo, POINTL*,
+                         LINEATTRS* pla, MIX mix) {
+    SpyCall& c = Record("StrokePath");
+    c.color = pbo->iSolidColor;
+    c.mix = mix;
+    c.lineFlags = pla->fl;
+    c.lineWidth = (pla->fl & LA_GEOMETRIC) ? static_cast<LONG>(pla->elWidth.e) : pla->elWidth.l;
+    c.styles = pla->cstyle;
+    c.firstStyle = pla->cstyle > 0 ? pla->pstyle[0].l : 0;
+    return g_log.decline ? FALSE : TRUE;
+}
+
+BOOL APIENTRY StretchBlt(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*,
+                         POINTL*, RECTL* prclDest, RECTL* prclSrc, POINTL*, ULONG) {
+    SpyCall& c = Record("StretchBlt");
+    c.srcFormat = psoSrc->iBitmapFormat;
+    c.srcSize = psoSrc->sizlBitmap;
+    c.rect = *prclDest;
+    c.srcRect = *prclSrc;
+    return g_log.decline ? FALSE : TRUE;
+}
+
+BOOL APIENTRY RealizeBrush(BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ* psoPattern, SURFOBJ*, XLATEOBJ*,
+                           ULONG) {
+    g_patternSize = psoPattern != nullptr ? psoPattern->sizlBitmap : SIZEL{0, 0};
     return BRUSHOBJ_pvAllocRbrush(pbo, 8) != nullptr;
 }
 
@@ -170,6 +226,9 @@ DRVFN g_functions[] = {
     {INDEX_DrvBitBlt, reinterpret_cast<PFN>(&BitBlt)},
     {INDEX_DrvLineTo, reinterpret_cast<PFN>(&LineTo)},
     {INDEX_DrvRealizeBrush, reinterpret_cast<PFN>(&RealizeBrush)},
+    {INDEX_DrvTextOut, reinterpret_cast<PFN>(&TextOut)},
+    {INDEX_DrvStrokePath, reinterpret_cast<PFN>(&StrokePath)},
+    {INDEX_DrvStretchBlt, reinterpret_cast<PFN>(&StretchBlt)},
 };
 
 } // namespace

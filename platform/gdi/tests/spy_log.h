@@ -16,6 +16,22 @@ struct SpyCall {
     SIZEL srcSize;
     ULONG xlate0, xlate1; // the translation of source colours 0 and 1
     POINTL srcOrigin;
+    // DrvTextOut: the glyphs, the first one's origin and bitmap, the opaque
+    // rectangle and its colour.
+    ULONG glyphs;
+    POINTL glyphOrigin;
+    SIZEL glyphSize;
+    bool opaque;
+    RECT opaqueRect;
+    ULONG opaqueColor;
+    // DrvStrokePath: the line attributes (width in pixels for a geometric
+    // pen, the first dash for a styled one).
+    ULONG lineFlags;
+    LONG lineWidth;
+    ULONG styles;
+    LONG firstStyle;
+    // DrvStretchBlt: the source rectangle (the target is rect).
+    RECT srcRect;
 };
 
 struct SpyLog {
@@ -27,6 +43,7 @@ struct SpyLog {
     bool hadDevmode;
     // Test settings.
     bool startDocOutOfMemory;
+    bool decline; // DrvTextOut, DrvStrokePath and DrvStretchBlt answer FALSE
 };
 
 using PFN_SpyLog = SpyLog* (*)();

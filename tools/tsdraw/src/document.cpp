@@ -1,6 +1,7 @@
 #include "document.h"
 
 #include <cstring>
+#include <string>
 
 namespace tsdraw {
 namespace {
@@ -39,6 +40,23 @@ struct ArrowDib {
     uint8_t bits[32 * 4];
 };
 
+// Writes a line of text in a face, em height and weight at (x, y), its top;
+// answers its height.
+int Write(Page& p, const char* face, int em, int weight, int x, int y, const std::string& text) {
+    LOGFONTA lf{};
+    lf.lfHeight = -em;
+    lf.lfWeight = weight;
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirectA(&lf);
+    HGDIOBJ old = SelectObject(p.dc, font);
+    p.Check(TextOutA(p.dc, x, y, text.c_str(), static_cast<int>(text.size())) != FALSE, "TextOut");
+    TEXTMETRICA tm{};
+    GetTextMetricsA(p.dc, &tm);
+    SelectObject(p.dc, old);
+    DeleteObject(font);
+    return tm.tmHeight;
+}
+
 } // namespace
 
 std::vector<std::string> DrawPage(HDC dc, int width, int height, int page) {
@@ -72,6 +90,20 @@ std::vector<std::string> DrawPage(HDC dc, int width, int height, int page) {
                               reinterpret_cast<const BITMAPINFO*>(&arrow.header),
                               DIB_RGB_COLORS) == 32,
             "SetDIBitsToDevice");
+    // Text of two faces, sizes and weights, black on the white page; the
+    // DC's state is the page's again after it.
+    const int saved = SaveDC(dc);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextAlign(dc, TA_LEFT | TA_TOP);
+    int y = height / 2 + 2 * m;
+    y += Write(p, "Arial", m / 2, FW_BOLD, 2 * m, y, "Page " + std::to_string(page));
+    y += Write(p, "Times New Roman", m / 4, FW_NORMAL, 2 * m, y,
+               "Lines, boxes, a picture and text through the printer's driver.");
+    Write(p, "Helvetica", m / 3, FW_NORMAL, 2 * m, y,
+          "The quick brown fox jumps over the lazy dog");
+    RestoreDC(dc, saved);
     return p.failed;
 }
 

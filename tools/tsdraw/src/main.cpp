@@ -1,4 +1,4 @@
-// tsdraw [--pages N] [--png FILE]: draws a document of lines, boxes and a
+// tsdraw [--pages N] [--png FILE]: draws a document of text, lines, boxes and a
 // picture through a printer DC of the root's queue (TS_ROOT) and stores its
 // job in the spool directory as the port monitor does; prints the job file's
 // Windows path. The job is not announced: tsprint plays the control
