@@ -22,6 +22,22 @@
 #include <string>
 #include <vector>
 
+// The pages a printer printed, as their bitmaps (a set bit is a black pixel).
+inline std::vector<std::vector<uint8_t>> PrintedBitmapsOf(const emulator::Printer& printer) {
+    std::vector<std::vector<uint8_t>> pages;
+    for (const auto& page : printer.Pages()) {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        std::vector<uint8_t> bits = testsupport::PngBits(page.png, &width, &height);
+        if (bits.empty()) {
+            ADD_FAILURE() << page.png;
+            continue;
+        }
+        pages.push_back(std::move(bits));
+    }
+    return pages;
+}
+
 class EmulatorJob : public CoordRoot {
   protected:
     using Bytes = std::vector<uint8_t>;
@@ -98,20 +114,7 @@ class EmulatorJob : public CoordRoot {
     }
 
     // The printed pages as their bitmaps (a set bit is a black pixel).
-    std::vector<Bytes> PrintedBitmaps() const {
-        std::vector<Bytes> pages;
-        for (const auto& page : printer_->Pages()) {
-            uint32_t width = 0;
-            uint32_t height = 0;
-            Bytes bits = testsupport::PngBits(page.png, &width, &height);
-            if (bits.empty()) {
-                ADD_FAILURE() << page.png;
-                continue;
-            }
-            pages.push_back(std::move(bits));
-        }
-        return pages;
-    }
+    std::vector<Bytes> PrintedBitmaps() const { return PrintedBitmapsOf(*printer_); }
 
     // Pages the printer has taken so far.
     size_t AcceptedPages() const {

@@ -3,6 +3,7 @@
 #include "coord_fixture.h"
 #include "coordination.h"
 #include "emulator.h"
+#include "emulator_job.h"
 #include "job_session.h"
 #include "lzrw.h"
 #include "packets.h"
@@ -109,20 +110,7 @@ class Session : public CoordRoot {
     }
 
     // The printed pages as their bitmaps (a set bit is a black pixel).
-    std::vector<Bytes> PrintedBitmaps() const {
-        std::vector<Bytes> pages;
-        for (const auto& page : printer_->Pages()) {
-            uint32_t width = 0;
-            uint32_t height = 0;
-            Bytes bits = testsupport::PngBits(page.png, &width, &height);
-            if (bits.empty()) {
-                ADD_FAILURE() << page.png;
-                continue;
-            }
-            pages.push_back(std::move(bits));
-        }
-        return pages;
-    }
+    std::vector<Bytes> PrintedBitmaps() const { return PrintedBitmapsOf(*printer_); }
 
     std::vector<uint32_t> PageNotices() {
         Drain();

@@ -1,33 +1,10 @@
-// GDI records that the driver interface carries (DEVINFO's fonts). They belong
-// with the GDI stand-in's types; until it offers them they live here, guarded
-// so that one definition wins.
+// GDI records that the driver interface carries (DEVINFO's fonts); the font
+// record itself is the one of the base types, which GDI shares.
 #pragma once
 
 #include "wintypes.h"
 
-#ifndef TS_HAVE_LOGFONTW
-#define TS_HAVE_LOGFONTW
-#define LF_FACESIZE 32
-
-struct LOGFONTW {
-    LONG lfHeight;
-    LONG lfWidth;
-    LONG lfEscapement;
-    LONG lfOrientation;
-    LONG lfWeight;
-    BYTE lfItalic;
-    BYTE lfUnderline;
-    BYTE lfStrikeOut;
-    BYTE lfCharSet;
-    BYTE lfOutPrecision;
-    BYTE lfClipPrecision;
-    BYTE lfQuality;
-    BYTE lfPitchAndFamily;
-    WCHAR lfFaceName[LF_FACESIZE];
-};
-typedef LOGFONTW* PLOGFONTW;
-static_assert(sizeof(LOGFONTW) == 92);
-#endif
+#include "logfont.h"
 
 #ifndef FW_NORMAL
 #define FW_NORMAL 400

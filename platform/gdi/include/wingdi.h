@@ -20,28 +20,7 @@
 
 // ---- Records ---------------------------------------------------------------
 
-#ifndef TS_HAVE_LOGFONTW
-#define TS_HAVE_LOGFONTW
-#define LF_FACESIZE 32
-struct LOGFONTW {
-    LONG lfHeight;
-    LONG lfWidth;
-    LONG lfEscapement;
-    LONG lfOrientation;
-    LONG lfWeight;
-    BYTE lfItalic;
-    BYTE lfUnderline;
-    BYTE lfStrikeOut;
-    BYTE lfCharSet;
-    BYTE lfOutPrecision;
-    BYTE lfClipPrecision;
-    BYTE lfQuality;
-    BYTE lfPitchAndFamily;
-    WCHAR lfFaceName[LF_FACESIZE];
-};
-typedef LOGFONTW* PLOGFONTW;
-static_assert(sizeof(LOGFONTW) == 92);
-#endif
+#include "logfont.h"
 
 struct LOGFONTA {
     LONG lfHeight;
