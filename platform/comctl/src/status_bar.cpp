@@ -2,6 +2,7 @@
 // into panes by their right edges (-1: to the end), each with a text drawn
 // in a sunken frame (SBT_NOBORDERS: none, SBT_POPOUT: raised).
 #include "status_bar.h"
+#include "control_classes.h"
 
 #include "commctrl.h"
 #include "ts_root.h"
@@ -193,3 +194,11 @@ LRESULT CALLBACK StatusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 }
 
 } // namespace tscomctl
+
+void tscomctl::RegisterStatusBarClass() {
+    WNDCLASSW wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = StatusBarProc;
+    wc.lpszClassName = reinterpret_cast<LPCWSTR>(STATUSCLASSNAMEW);
+    RegisterClassW(&wc);
+}

@@ -1,6 +1,6 @@
 #include "fw_app.h"
 #include "fw_doc.h"
-#include "fw_wnd.h"
+#include "fw_list.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 

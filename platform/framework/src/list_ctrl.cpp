@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "fw_wnd.h"
+#include "fw_list.h"
 
 int CListCtrl::InsertColumn(int index, LPCSTR heading, int format, int width, int) {
     if (index < 0) {

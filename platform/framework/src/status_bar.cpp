@@ -1,4 +1,4 @@
-#include "fw_wnd.h"
+#include "fw_bars.h"
 
 BOOL CStatusBar::CreateEx(CWnd* parent, DWORD style, UINT id) {
     m_dwBarStyle = style & 0xFFFF;

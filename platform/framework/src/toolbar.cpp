@@ -1,5 +1,5 @@
 #include "fw_app.h"
-#include "fw_wnd.h"
+#include "fw_bars.h"
 #include "winres.h"
 
 namespace {

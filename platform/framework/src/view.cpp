@@ -1,5 +1,5 @@
 #include "fw_doc.h"
-#include "fw_wnd.h"
+#include "fw_list.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNAMIC(CListView, CView)

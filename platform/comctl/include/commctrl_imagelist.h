@@ -1,0 +1,4 @@
+// Image lists: pictures with masks and overlays.
+#pragma once
+
+#include "winuser.h"

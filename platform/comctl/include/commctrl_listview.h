@@ -1,0 +1,4 @@
+// The report list view and its header.
+#pragma once
+
+#include "winuser.h"

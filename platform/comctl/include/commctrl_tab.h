@@ -1,0 +1,4 @@
+// Tabs.
+#pragma once
+
+#include "winuser.h"

@@ -1,0 +1,4 @@
+// The toolbar: bitmap buttons and their tooltips.
+#pragma once
+
+#include "winuser.h"

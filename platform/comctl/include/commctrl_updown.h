@@ -1,0 +1,4 @@
+// The up-down control and its buddy.
+#pragma once
+
+#include "winuser.h"

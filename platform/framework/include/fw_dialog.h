@@ -1,0 +1,4 @@
+// Dialogs and their data exchange.
+#pragma once
+
+#include "fw_wnd.h"
