@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gdi_file.h"
+#include "gdi_file_layout.h"
 #include "lzrw.h"
 
 #include <cstring>
@@ -78,40 +79,16 @@ inline GdiPageHeader Header(uint16_t pageCount, const std::string& docName = "Do
 }
 
 template <typename T> void Put(Bytes& out, size_t offset, const T& record) {
-    if (out.size() < offset + sizeof record) {
-        out.resize(offset + sizeof record);
-    }
-    std::memcpy(out.data() + offset, &record, sizeof record);
+    tstest::PutRecord(out, offset, record);
 }
 
 // The file of these pages under this header (pageCount as the header says).
 inline Bytes GdiFile(const std::vector<Page>& pages, const GdiPageHeader& header,
                      bool packed = true) {
-    GdiPageIndex index{};
-    std::vector<GdiPageDirBlock> blocks((pages.size() + 99) / 100);
-    index.blockOffset[0] = GDI_FIRST_BLOCK_OFFSET;
-    Bytes out(GDI_FIRST_PAGE_DATA_OFFSET);
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0 && i % 100 == 0) {
-            index.blockOffset[i / 100] = static_cast<uint32_t>(out.size());
-            out.resize(out.size() + GDI_DIR_BLOCK_SIZE);
-        }
-        GdiPageDirEntry e = pages[i].entry;
-        e.dataLength = static_cast<uint32_t>(pages[i].data.size());
-        e.dataOffset = static_cast<uint32_t>(out.size());
-        blocks[i / 100].entry[i % 100] = e;
-        out.insert(out.end(), pages[i].data.begin(), pages[i].data.end());
-    }
     if (packed) {
-        Put(out, 0, ConvertToWin95Header(header));
-    } else {
-        Put(out, 0, header);
+        return tstest::LayOutGdiFile<Bytes>(pages, ConvertToWin95Header(header));
     }
-    Put(out, GDI_INDEX_OFFSET, index);
-    for (size_t k = 0; k < blocks.size(); ++k) {
-        Put(out, index.blockOffset[k], blocks[k]);
-    }
-    return out;
+    return tstest::LayOutGdiFile<Bytes>(pages, header);
 }
 
 inline Bytes GdiFile(const std::vector<Page>& pages) {

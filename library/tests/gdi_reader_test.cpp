@@ -7,6 +7,7 @@
 #include "nqtslib.h"
 #include "nqtslib_session.h"
 #include "page_hand_off.h"
+#include "print_entries.h"
 #include "ts_kernel.h"
 #include "ts_user.h"
 
@@ -18,6 +19,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+using tstest::Ones;
 
 namespace {
 
@@ -65,20 +68,7 @@ class GdiReader : public LibraryRoot {
     // The print call's results entry by entry, up to the first that ends the
     // job (1 printed and 3 not printed go on with the next entry).
     std::vector<DWORD> PrintAll(const char* name) {
-        std::vector<DWORD> results;
-        for (int i = 0; i < 20000; ++i) {
-            results.push_back(SPOOLER_GDIPrintAPage(name, 1));
-            if (results.back() != 1 && results.back() != 3) {
-                break;
-            }
-        }
-        return results;
-    }
-
-    static std::vector<DWORD> Ones(size_t n, DWORD last) {
-        std::vector<DWORD> r(n, 1);
-        r.push_back(last);
-        return r;
+        return tstest::PrintEntries(name, true, 20000);
     }
 
     bool BoxShown(const std::string& text) const {
@@ -541,9 +531,9 @@ TEST_F(GdiReader, SheetCountFollowsTheTwoSidedLayout) {
         uint16_t options = GDI_OPT_GUIDE_PAGES; // as the driver writes guide pages
     };
     // Guide pages without the job's guide option lay down no sheets (Duplexing 2).
-    for (const Row& row : {Row{7, 0xFF01, 10}, Row{7, 0x0001, 8}, Row{7, 0x0000, 7},
-                           Row{1, 0xFF02, 1}, Row{8, 0xFF02, 10}, Row{8, 0x0006, 8},
-                           Row{7, 0xFF01, 8, 0}}) {
+    for (const Row& row :
+         {Row{7, 0xFF01, 10}, Row{7, 0x0001, 8}, Row{7, 0x0000, 7}, Row{1, 0xFF02, 1},
+          Row{8, 0xFF02, 10}, Row{8, 0x0006, 8}, Row{7, 0xFF01, 8, 0}}) {
         GdiPageHeader h = Header(row.pages);
         h.twoSidedLayout = row.layout;
         h.options = row.options;

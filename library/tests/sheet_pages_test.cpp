@@ -6,6 +6,7 @@
 #include "library_fixture.h"
 #include "nqtslib.h"
 #include "page_hand_off.h"
+#include "print_entries.h"
 #include "ts_user.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+using tstest::Ones;
 
 namespace {
 
@@ -92,22 +95,7 @@ class SheetPages : public LibraryRoot {
                    static_cast<std::streamsize>(bytes.size()));
     }
 
-    std::vector<DWORD> PrintAll() {
-        std::vector<DWORD> results;
-        for (int i = 0; i < 100; ++i) {
-            results.push_back(SPOOLER_GDIPrintAPage("GDI1.TMP", 1));
-            if (results.back() != 1) {
-                break;
-            }
-        }
-        return results;
-    }
-
-    static std::vector<DWORD> Ones(size_t n, DWORD last) {
-        std::vector<DWORD> r(n, 1);
-        r.push_back(last);
-        return r;
-    }
+    std::vector<DWORD> PrintAll() { return tstest::PrintEntries("GDI1.TMP", false, 100); }
 
     // The mark of each page sent: sheets give their mark, job pages their page number.
     std::vector<int> Marks() const {

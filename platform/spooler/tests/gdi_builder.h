@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gdi_file.h"
+#include "gdi_file_layout.h"
 
 namespace gditest {
 
@@ -50,40 +51,17 @@ inline GdiPageHeader NtHeader(uint16_t pageCount, const std::string& docName) {
 }
 
 template <typename T> void Put(Bytes& out, size_t offset, const T& record) {
-    if (out.size() < offset + sizeof record) {
-        out.resize(offset + sizeof record);
-    }
-    std::memcpy(out.data() + offset, &record, sizeof record);
+    tstest::PutRecord(out, offset, record);
 }
 
 inline void Append(Bytes& out, const Bytes& more) {
     out.insert(out.end(), more.begin(), more.end());
 }
 
-// A GDI file laid out as the driver lays out its spool file: block k where
-// page 100k+1 would start, packed header.
+// A GDI file laid out as the driver lays out its spool file, packed header.
 inline Bytes GdiFile(const std::vector<Page>& pages, const std::string& docName = "Doc") {
-    GdiPageIndex index{};
-    std::vector<GdiPageDirBlock> blocks((pages.size() + 99) / 100);
-    index.blockOffset[0] = GDI_FIRST_BLOCK_OFFSET;
-    Bytes out(GDI_FIRST_PAGE_DATA_OFFSET);
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0 && i % 100 == 0) {
-            index.blockOffset[i / 100] = static_cast<uint32_t>(out.size());
-            out.resize(out.size() + GDI_DIR_BLOCK_SIZE);
-        }
-        GdiPageDirEntry e = pages[i].entry;
-        e.dataLength = static_cast<uint32_t>(pages[i].data.size());
-        e.dataOffset = static_cast<uint32_t>(out.size());
-        blocks[i / 100].entry[i % 100] = e;
-        Append(out, pages[i].data);
-    }
-    Put(out, 0, ConvertToWin95Header(NtHeader(static_cast<uint16_t>(pages.size()), docName)));
-    Put(out, GDI_INDEX_OFFSET, index);
-    for (size_t k = 0; k < blocks.size(); ++k) {
-        Put(out, index.blockOffset[k], blocks[k]);
-    }
-    return out;
+    return tstest::LayOutGdiFile<Bytes>(
+        pages, ConvertToWin95Header(NtHeader(static_cast<uint16_t>(pages.size()), docName)));
 }
 
 inline GdiJobHeader JobHeader(bool spooled, const std::string& docName) {
