@@ -28,9 +28,9 @@ template <typename Fn> auto WithStrip(HWND tab, Fn fn) {
 LRESULT Notify(HWND tab, UINT code) {
     NMHDR header{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), code};
     HWND parent = GetParent(tab);
-    return parent == nullptr ? 0
-                             : SendMessageW(parent, WM_NOTIFY, header.idFrom,
-                                            reinterpret_cast<LPARAM>(&header));
+    return parent == nullptr
+               ? 0
+               : SendMessageW(parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
 }
 
 // A change of tab as the user makes it: the parent may keep the current one.
@@ -226,8 +226,8 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
     case WM_LBUTTONDOWN: {
-        int hit = HitTest(hwnd, POINT{static_cast<short>(LOWORD(lParam)),
-                                      static_cast<short>(HIWORD(lParam))});
+        int hit = HitTest(
+            hwnd, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
         if (!(GetWindowLongA(hwnd, GWL_STYLE) & TCS_FOCUSNEVER)) {
             SetFocus(hwnd);
         }

@@ -1,6 +1,7 @@
 // Where the tabs lie and how they are drawn: a row of raised tabs along the
-// top, each as wide as its label, over a raised display area; the selected
-// tab stands 2 pixels out and opens into the area below it.
+// top, each as wide as its label, over a raised display area (a control only
+// as high as its row draws the line the tabs stand on); the selected tab
+// stands 2 pixels out and opens into the area below it.
 #include "tab_control.h"
 
 #include "wingdi.h"
@@ -62,7 +63,8 @@ std::vector<RECT> TabRects(HWND tab, const TabStrip& strip) {
     std::vector<RECT> rects;
     int x = kLeft;
     for (const auto& item : strip.items) {
-        int width = std::max(kMinTabWidth, static_cast<int>(Measure(font, item.text).cx) + 2 * kPadX);
+        int width =
+            std::max(kMinTabWidth, static_cast<int>(Measure(font, item.text).cx) + 2 * kPadX);
         rects.push_back(RECT{x, kTop, x + width, kTop + row});
         x += width;
     }
@@ -81,7 +83,12 @@ void PaintTabs(HWND tab) {
     FillRect(dc, &client, GetSysColorBrush(COLOR_3DFACE));
     int row = TabRowHeight(tab, strip);
     RECT area{client.left, kTop + row, client.right, client.bottom};
-    DrawEdge(dc, &area, EDGE_RAISED, BF_RECT);
+    if (area.bottom - area.top > 2) {
+        DrawEdge(dc, &area, EDGE_RAISED, BF_RECT);
+    } else {
+        // A strip of tabs alone: the line they stand on; its owner frames the area.
+        Line(dc, area.left, area.top, area.right, area.top + 1, COLOR_3DHIGHLIGHT);
+    }
 
     HGDIOBJ oldFont = SelectObject(dc, TabFont(tab, strip));
     SetBkMode(dc, TRANSPARENT);

@@ -43,7 +43,8 @@ LONG Style(HWND hwnd) {
 
 std::u16string NumberText(int value, bool thousands) {
     std::u16string digits;
-    unsigned magnitude = value < 0 ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    unsigned magnitude =
+        value < 0 ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value);
     int n = 0;
     do {
         if (thousands && n > 0 && n % 3 == 0) {

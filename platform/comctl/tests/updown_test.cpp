@@ -63,18 +63,16 @@ class UpDownTest : public ::testing::Test {
         wc.lpfnWndProc = PageProc;
         wc.lpszClassName = reinterpret_cast<LPCWSTR>(u"UpDownPage");
         RegisterClassW(&wc);
-        page_ = CreateWindowW(reinterpret_cast<LPCWSTR>(u"UpDownPage"),
-                              reinterpret_cast<LPCWSTR>(u"Copies"),
-                              WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                              nullptr, nullptr);
+        page_ = CreateWindowW(
+            reinterpret_cast<LPCWSTR>(u"UpDownPage"), reinterpret_cast<LPCWSTR>(u"Copies"),
+            WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
         edit_ = CreateWindowW(reinterpret_cast<LPCWSTR>(u"EDIT"), nullptr,
                               WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 80, 20, page_,
                               reinterpret_cast<HMENU>(1818), nullptr, nullptr);
-        updown_ = CreateWindowW(reinterpret_cast<LPCWSTR>(UPDOWN_CLASSW), nullptr,
-                                WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT |
-                                    UDS_ALIGNRIGHT,
-                                0, 0, 16, 20, page_, reinterpret_cast<HMENU>(1819), nullptr,
-                                nullptr);
+        updown_ =
+            CreateWindowW(reinterpret_cast<LPCWSTR>(UPDOWN_CLASSW), nullptr,
+                          WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT,
+                          0, 0, 16, 20, page_, reinterpret_cast<HMENU>(1819), nullptr, nullptr);
         ASSERT_NE(updown_, nullptr);
         g_events.clear();
         g_refuse = false;
