@@ -64,6 +64,7 @@ class Sheet {
     RECT pageArea_{0, 0, 0, 0};
     RECT frame_{0, 0, 0, 0}; // around the page area, under the row of tabs
     HFONT font_ = nullptr;
+    SheetPage* creating_ = nullptr; // the page whose dialog is being made
     int current_ = -1;
     bool shown_ = false;
     bool ended_ = false;

@@ -60,8 +60,10 @@ bool Sheet::CreatePage(SheetPage& page) {
         d->pfnCallback(nullptr, PSPCB_CREATE, d) == 0) {
         return false; // the page's owner refused it
     }
+    creating_ = &page; // a change its WM_INITDIALOG reports is the page's
     HWND hwnd = CreateDialogParamW(d->hInstance, d->pszTemplate, window_, d->pfnDlgProc,
                                    reinterpret_cast<LPARAM>(d));
+    creating_ = nullptr;
     if (hwnd == nullptr) {
         return false;
     }

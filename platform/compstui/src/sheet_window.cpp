@@ -322,7 +322,8 @@ LRESULT Sheet::Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case PSM_CHANGED:
     case PSM_UNCHANGED:
         for (auto& page : pages_) {
-            if (page.hwnd != nullptr && page.hwnd == reinterpret_cast<HWND>(wParam)) {
+            bool known = page.hwnd != nullptr && page.hwnd == reinterpret_cast<HWND>(wParam);
+            if (known || (page.hwnd == nullptr && creating_ == &page)) {
                 page.changed = msg == PSM_CHANGED;
             }
         }

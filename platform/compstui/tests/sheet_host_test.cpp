@@ -191,12 +191,16 @@ TEST_F(SheetHostTest, TabsApplyAndOkGoToThePagesAndTheResultToTheCaller) {
     ASSERT_TRUE(Press(GetDlgItem(options, 201)));
     ASSERT_TRUE(NextTab());
     EXPECT_EQ(NewLines(), (Lines{"page 2 KILLACTIVE keep=0", "CREATE 3", "page 3 INITDIALOG",
-                                 "page 3 SETACTIVE"}));
+                                 "page 3 CHANGED", "page 3 SETACTIVE"}));
     EXPECT_EQ(CurrentTab(), 2);
+    EXPECT_TRUE(IsWindowEnabled(Item(ID_APPLY_NOW))) << "changed while it was made";
 
     // A change enables Apply; Apply asks the current page, then applies every page.
     HWND quality = PageNamed("Quality");
     ASSERT_NE(quality, nullptr);
+    ASSERT_TRUE(Press(Item(ID_APPLY_NOW))); // applied, so the typed change below is the next
+    NewLines();
+    EXPECT_FALSE(IsWindowEnabled(Item(ID_APPLY_NOW)));
     ASSERT_TRUE(tsuser::input::TypeText(GetDlgItem(quality, 301), "5"));
     ASSERT_TRUE(tsuser::input::Settle(sheet_)); // the character the key made
     EXPECT_EQ(NewLines(), (Lines{"page 3 CHANGED"}));

@@ -72,6 +72,9 @@ INT_PTR CALLBACK PageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
             SendDlgItemMessageW(page, 102, WM_USER + 101, 0, MAKELONG(99, 1)); // UDM_SETRANGE
             SendDlgItemMessageW(page, 102, WM_USER + 103, 0, MAKELONG(3, 0));  // UDM_SETPOS
         }
+        if (description->lParam == 3) {
+            SetDlgItemTextA(page, 301, "4"); // a change made while the page is made
+        }
         return TRUE;
     }
     case WM_COMMAND:
