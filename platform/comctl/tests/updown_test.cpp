@@ -2,15 +2,13 @@
 // pages use it for copies and scale: range and position, the number in the
 // buddy, steps by click with UDN_DELTAPOS and WM_VSCROLL to the parent.
 #include "commctrl.h"
-#include "ts_root.h"
+#include "loaded_comctl.h"
 #include "ts_user.h"
 #include "winkernel.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -44,21 +42,13 @@ std::string Text(HWND hwnd) {
     return text;
 }
 
-class UpDownTest : public ::testing::Test {
+class UpDownTest : public LoadedComctl {
   protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() / ("updown_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root_);
-        auto system = root_ / "C" / "WINNT" / "system32";
-        std::filesystem::create_directories(system);
-        std::filesystem::copy_file(COMCTL32_MODULE, system / "COMCTL32.DLL");
-        tsroot::SetRootDir(root_);
-        module_ = LoadLibraryA("COMCTL32.DLL");
-        ASSERT_NE(module_, nullptr);
-        auto init =
-            reinterpret_cast<void(WINAPI*)()>(GetProcAddress(module_, MAKEINTRESOURCEA(17)));
-        ASSERT_NE(init, nullptr);
-        init();
+        LoadedComctl::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         WNDCLASSW wc{};
         wc.lpfnWndProc = PageProc;
         wc.lpszClassName = reinterpret_cast<LPCWSTR>(u"UpDownPage");
@@ -79,16 +69,13 @@ class UpDownTest : public ::testing::Test {
     }
     void TearDown() override {
         DestroyWindow(page_);
-        FreeLibrary(module_);
-        std::filesystem::remove_all(root_);
+        LoadedComctl::TearDown();
     }
     bool ClickArrow(bool up) {
         RECT rc;
         GetClientRect(updown_, &rc);
         return tsuser::input::Click(updown_, POINT{rc.right / 2, up ? 2 : rc.bottom - 3});
     }
-    std::filesystem::path root_;
-    HMODULE module_ = nullptr;
     HWND page_ = nullptr;
     HWND edit_ = nullptr;
     HWND updown_ = nullptr;
