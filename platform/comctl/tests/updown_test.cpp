@@ -61,7 +61,8 @@ class UpDownTest : public LoadedComctl {
                               reinterpret_cast<HMENU>(1818), nullptr, nullptr);
         updown_ =
             CreateWindowW(reinterpret_cast<LPCWSTR>(UPDOWN_CLASSW), nullptr,
-                          WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT,
+                          WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT |
+                              UDS_ARROWKEYS,
                           0, 0, 16, 20, page_, reinterpret_cast<HMENU>(1819), nullptr, nullptr);
         ASSERT_NE(updown_, nullptr);
         g_events.clear();
@@ -138,6 +139,15 @@ TEST_F(UpDownTest, AClickStepsWithinTheRangeAndTellsTheParent) {
         EXPECT_EQ(g_events, s.events) << s.what;
         EXPECT_EQ(Text(edit_), s.text) << s.what;
     }
+    // The buddy's arrow keys step as the arrows do; other keys stay the buddy's.
+    g_events.clear();
+    ASSERT_TRUE(tsuser::input::PressKeys(edit_, {VK_UP}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"delta 199 1", "thumb 200", "end 200"}));
+    ASSERT_TRUE(tsuser::input::PressKeys(edit_, {VK_DOWN}));
+    EXPECT_EQ(Text(edit_), "199");
+    ASSERT_TRUE(tsuser::input::TypeText(edit_, "9"));
+    EXPECT_EQ(Text(edit_), "1999");
+
     // A number typed into the buddy is where the next step starts.
     SetWindowTextA(edit_, "60");
     g_events.clear();
