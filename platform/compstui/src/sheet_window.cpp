@@ -254,9 +254,9 @@ bool Sheet::Apply(bool ok) {
     return true;
 }
 
-void Sheet::Cancel() {
+void Sheet::Cancel(bool byClose) {
     for (auto& page : pages_) {
-        Notify(page, PSN_RESET, 0);
+        Notify(page, PSN_RESET, byClose ? TRUE : FALSE);
     }
     End(applied_ ? CPSUI_OK : CPSUI_CANCEL, false);
 }
@@ -289,7 +289,7 @@ LRESULT Sheet::Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case IDCANCEL:
-            Cancel();
+            Cancel(false);
             break;
         case ID_APPLY_NOW:
             Apply(false);
@@ -346,7 +346,7 @@ LRESULT Sheet::Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(font_);
     case WM_CLOSE:
         if (!ended_) {
-            Cancel();
+            Cancel(true);
         }
         return 0;
     default:
