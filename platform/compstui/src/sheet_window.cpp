@@ -112,6 +112,7 @@ bool Sheet::Layout(HWND owner, const std::u16string& caption) {
     // Children lie in creation order, so a page made later would lie under a
     // tab control that covered it: the control is only its row of tabs, and
     // the sheet draws the frame around the pages.
+    // The tabs stand on the line 4 pixels above the display area.
     frame_ = RECT{tabRect.left, pageArea_.top - 4, tabRect.right, tabRect.bottom};
     MoveWindow(tabs_, tabRect.left, tabRect.top, tabRect.right - tabRect.left,
                frame_.top + 1 - tabRect.top, FALSE);
