@@ -1,0 +1,479 @@
+// The status display NQTPSD.EXE in its own process, as the user and the
+// library start it: the status table against the emulator daemon, polled
+// every 5 seconds with a picture after each poll; a job printed through the
+// control program that meets a condition; pause, resume and delete from the
+// display and from the control program; the version dialog; the service key;
+// a second start. The pictures are kept in display_shots/ for people to see.
+#include "installed_root.h"
+#include "job_record.h"
+#include "port_held_elsewhere.h"
+#include "printer_model.h"
+#include "shell_command.h"
+#include "ts_root.h"
+#include "ts_user.h"
+#include "window_picture.h"
+#include "winkernel.h"
+#include "winres.h"
+#include "wingdi.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using testsupport::Quoted;
+using testsupport::Shell;
+
+namespace {
+
+constexpr char kFrameClass[] = "TsStatusDisplayFrame";
+constexpr char kControlTitle[] = "RL-Q4X00 Print Job Control";
+constexpr int kClientX = 3;
+constexpr int kClientY = 3 + 19;
+
+class DisplayRoad : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        name_ = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name_)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        ASSERT_TRUE(root_.Install("psdroad_" + name_, TS_INSTALLER, TS_BUILD_DIR));
+        ::setenv("TS_ROOT", root_.root().c_str(), 1);
+        tsroot::SetRootDir(root_.root());
+        answers_ = root_.root() / "answers.txt";
+        std::ofstream(answers_) << "";
+        ::setenv("TS_MSGBOX_SCRIPT", answers_.c_str(), 1);
+        fs::create_directories(SHOT_DIR);
+    }
+    void TearDown() override {
+        for (pid_t pid : Pids("NQTPSD.EXE"))
+            kill(pid, SIGKILL);
+        for (pid_t pid : Pids("NQTSCP.EXE"))
+            kill(pid, SIGKILL);
+        if (resources_ != nullptr)
+            FreeLibrary(resources_);
+        if (printerStarted_)
+            Printer("stop");
+        ::unsetenv("TS_MSGBOX_SCRIPT");
+    }
+
+    // The scripted answers of the message boxes, one a line ("IDYES text").
+    void Answers(const std::vector<std::string>& lines) {
+        std::ofstream out(answers_);
+        for (const auto& l : lines)
+            out << l << "\n";
+    }
+    bool StartPrinter(int model, int pageMs = 50) {
+        if (!testsupport::SetPrinterModel(root_.root(), model))
+            return false;
+        return Shell(root_.env() + Quoted(TS_PRINTER) + " start --model " + std::to_string(model) +
+                     " --page-ms " + std::to_string(pageMs) + " >/dev/null")
+                   .has_value() &&
+               (printerStarted_ = true);
+    }
+    bool Printer(const std::string& words) {
+        return Shell(root_.env() + Quoted(TS_PRINTER) + " " + words + " >/dev/null").has_value();
+    }
+    std::string PrinterLog() {
+        return Shell(root_.env() + Quoted(TS_PRINTER) + " log").value_or("");
+    }
+    std::string MessageBoxLog() const {
+        std::ifstream in(root_.root() / "msgbox" / "msgbox.log");
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    static size_t Occurrences(const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    }
+    std::vector<pid_t> Pids(const std::string& exe) const {
+        std::vector<pid_t> pids;
+        const std::string path = (root_.root() / "C/RLQ4X00" / exe).string();
+        std::error_code ec;
+        for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string pid = it->path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::ifstream in(it->path() / "cmdline", std::ios::binary);
+            const std::string cmdline((std::istreambuf_iterator<char>(in)), {});
+            if (cmdline.rfind(path, 0) == 0)
+                pids.push_back(static_cast<pid_t>(std::stol(pid)));
+        }
+        return pids;
+    }
+    template <typename Cond> static bool WaitFor(Cond cond, int seconds) {
+        for (int i = 0; i < seconds * 20; ++i) {
+            if (cond())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return cond();
+    }
+    HWND TopWindow(const std::string& className, const std::string& caption = {}) const {
+        for (const auto& w : tsuser::Windows()) {
+            if (w.parent == 0 && (className.empty() || w.className == className) &&
+                (caption.empty() || w.caption == caption))
+                return tsuser::FromId(w.id);
+        }
+        return nullptr;
+    }
+    HWND Display() const { return TopWindow(kFrameClass); }
+    HWND StartDisplay() {
+        if (WinExec("C:\\RLQ4X00\\NQTPSD.EXE", SW_SHOWNORMAL) <= 31)
+            return nullptr;
+        WaitFor([&] { return Display() != nullptr; }, 20);
+        return Display();
+    }
+    static std::string Text(HWND window, int id) {
+        char text[256] = {};
+        GetWindowTextA(GetDlgItem(window, id), text, sizeof text);
+        return text;
+    }
+    HMODULE Resources() {
+        if (resources_ == nullptr)
+            resources_ = LoadLibraryExA("C:\\RLQ4X00\\NQTPSDRC.DLL", nullptr,
+                                        LOAD_LIBRARY_AS_DATAFILE);
+        return resources_;
+    }
+    std::string String(int id) {
+        char text[512] = {};
+        LoadStringA(Resources(), static_cast<UINT>(id), text, sizeof text);
+        return text;
+    }
+    COLORREF BitmapPixel(int id, int x, int y) {
+        HBITMAP bitmap = LoadBitmapA(Resources(), MAKEINTRESOURCEA(id));
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        const COLORREF colour = GetPixel(dc, x, y);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+        return colour;
+    }
+    testsupport::WindowPicture Shoot(HWND window, const std::string& what) {
+        auto picture =
+            testsupport::ShootWindow(window, fs::path(SHOT_DIR) / (name_ + "_" + what + ".png"));
+        EXPECT_TRUE(picture.ok()) << picture.error;
+        return picture;
+    }
+    static COLORREF At(const testsupport::WindowPicture& p, int x, int y) {
+        return p.At(kClientX + x, kClientY + y);
+    }
+    // Draws a job into the spool directory (not announced); its file name.
+    std::string Draw(int pages) {
+        auto path = Shell(root_.env() + Quoted(TS_SAMPLE) + " --pages " + std::to_string(pages));
+        if (!path)
+            return {};
+        const std::string p = path->substr(0, path->find('\n'));
+        return p.substr(p.find_last_of('\\') + 1);
+    }
+    // The port monitor's hand-over: the library starts the control program "ByDLL".
+    bool Announce(const std::string& name) {
+        return Shell(root_.env() + Quoted(TS_SAMPLE) + " --announce " + name + " >/dev/null")
+            .has_value();
+    }
+    fs::path SpoolFile(const std::string& name) const {
+        return root_.root() / "C/RLQ4X00/SPOOL" / name;
+    }
+    size_t PrintedPages() const {
+        size_t n = 0;
+        std::error_code ec;
+        for (const auto& f : fs::directory_iterator(root_.root() / "printer" / "pages", ec))
+            n += f.path().extension() == ".png";
+        return n;
+    }
+
+    testsupport::InstalledRoot root_;
+    std::string name_;
+    fs::path answers_;
+    bool printerStarted_ = false;
+    HMODULE resources_ = nullptr;
+};
+
+struct Condition {
+    const char* fault; // tsprinter's name, nullptr: none
+    int code;
+    int text;   // string id, 0: the unknown row
+    int help;   // help bitmap
+    bool slides;
+};
+
+// What the library reports for each condition of the models, and the row shown.
+std::vector<Condition> ConditionsOf(int model) {
+    std::vector<Condition> c = {
+        {"paper-jam", 180, 9014, 4003, true},    {"cover-open", 176, 9016, 4004, true},
+        {"toner-low", 185, 9017, 4005, true},    {"manual-feed", 4, 9013, 4007, true},
+        {"operator-call", 201, 9023, 4010, false}, {"service-error", 196, 9044, 4010, true},
+        {"unit-error", 198, 9035, 319, true},    {"no-reply", 209, 9015, 4001, true},
+        {"power-off", 209, 9015, 4001, true},
+    };
+    if (model == 68) {
+        c.push_back({"paper-out", 50, 0, 0, false});
+        c.push_back({"offline", 177, 0, 0, false});
+    } else {
+        c.push_back({"paper-out", 2, 9034, 314, true});
+        c.push_back({"offline", 1, 9019, 4010, false});
+    }
+    return c;
+}
+
+class DisplayRoadModels : public DisplayRoad, public ::testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(Models, DisplayRoadModels, ::testing::Values(68, 70));
+
+TEST_P(DisplayRoadModels, EachConditionShowsItsRowAfterAPoll) {
+    const int model = GetParam();
+    ASSERT_TRUE(StartPrinter(model));
+    const HWND display = StartDisplay();
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9012); }, 15)) << "Ready";
+    Shoot(display, "ready");
+    const int right = model == 68 ? 5000 : 5002;
+    ASSERT_NE(GetDlgItem(display, right), nullptr);
+    ASSERT_EQ(GetDlgItem(display, model == 68 ? 5002 : 5000), nullptr);
+
+    for (const Condition& c : ConditionsOf(model)) {
+        SCOPED_TRACE(c.fault);
+        const size_t boxes = Occurrences(MessageBoxLog(), "caption=\"No such status\"");
+        ASSERT_TRUE(Printer("clear"));
+        ASSERT_TRUE(Printer(std::string("fault ") + c.fault));
+        if (c.text == 0) {
+            // A number without a row: told once, with the number; the printer pictures go.
+            const std::string box = "caption=\"No such status\" text=\"" + std::to_string(c.code);
+            ASSERT_TRUE(WaitFor([&] { return MessageBoxLog().find(box) != std::string::npos; }, 12))
+                << MessageBoxLog();
+            EXPECT_EQ(Occurrences(MessageBoxLog(), "caption=\"No such status\""), boxes + 1);
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(display, right)));
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(display, 2020))) << "no slides of a row it has not";
+            Shoot(display, std::to_string(c.code));
+            continue;
+        }
+        ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(c.text); }, 12))
+            << "shows " << c.code << ", has " << Text(display, 2071);
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(display, right))) << "the pictures are back";
+        EXPECT_EQ(IsWindowVisible(GetDlgItem(display, 2020)) != FALSE, c.slides) << "SLIDE";
+        const auto first = Shoot(display, std::string(c.fault) + "_" + std::to_string(c.code));
+        EXPECT_EQ(At(first, 301, 101), BitmapPixel(c.help, 1, 1)) << "the help picture";
+        // The picture steps through its frames.
+        RECT place{};
+        GetWindowRect(GetDlgItem(display, right), &place);
+        MapWindowPoints(nullptr, display, reinterpret_cast<POINT*>(&place), 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(750));
+        const auto second = Shoot(display, std::string(c.fault) + "_next_frame");
+        EXPECT_NE(At(first, place.left + 1, place.top + 1), At(second, place.left + 1, place.top + 1));
+    }
+    EXPECT_EQ(Occurrences(MessageBoxLog(), "caption=\"No such status\""), model == 68 ? 2u : 0u);
+}
+
+TEST_F(DisplayRoad, WithAnotherOwnerOfTheChannelThePollShowsReadyAndAsksNothing) {
+    ASSERT_TRUE(StartPrinter(70));
+    const HWND display = StartDisplay();
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9012); }, 15));
+    const int held = HoldPortElsewhere();
+    ASSERT_GE(held, 0);
+    ASSERT_TRUE(Printer("fault paper-jam"));
+    const size_t before = PrinterLog().size();
+    std::this_thread::sleep_for(std::chrono::seconds(11)); // two polls
+    EXPECT_EQ(Text(display, 2071), String(9012));
+    EXPECT_EQ(PrinterLog().size(), before) << "no query reached the printer";
+    close(held);
+    EXPECT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9014); }, 12));
+}
+
+TEST_F(DisplayRoad, TheLibraryStartsTheDisplayForAConditionOfAJobAndItClosesWhenItClears) {
+    ASSERT_TRUE(StartPrinter(68));
+    ASSERT_TRUE(Printer("fault cover-open"));
+    const std::string name = Draw(3);
+    ASSERT_FALSE(name.empty());
+    ASSERT_TRUE(Announce(name));
+    ASSERT_TRUE(WaitFor([&] { return Display() != nullptr; }, 30)) << "the library starts it";
+    const HWND display = Display();
+    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9016); }, 15))
+        << Text(display, 2071);
+    EXPECT_EQ(Text(display, 2072), String(9300)) << "a GDI-file job";
+    EXPECT_FALSE(Text(display, 2073).empty());
+    EXPECT_NE(Text(display, 2073), String(9092)) << "the job's title";
+    EXPECT_FALSE(Text(display, 2074).empty());
+    Shoot(display, "cover_open");
+    // Close is greyed while the job is shown: neither the menu nor a close message ends it.
+    PostMessageA(display, WM_SYSCOMMAND, 0xF060, 0);
+    PostMessageA(display, WM_CLOSE, 0, 0);
+    std::string error;
+    ASSERT_TRUE(tsuser::input::Settle(display, &error)) << error;
+    EXPECT_TRUE(IsWindow(display));
+    ASSERT_EQ(Pids("NQTPSD.EXE").size(), 1u);
+
+    ASSERT_TRUE(Printer("clear"));
+    EXPECT_TRUE(WaitFor([&] { return Pids("NQTPSD.EXE").empty(); }, 30))
+        << "the condition cleared: the display closes";
+    EXPECT_TRUE(WaitFor([&] { return PrintedPages() >= 3 && !fs::exists(SpoolFile(name)); }, 60));
+}
+
+TEST_F(DisplayRoad, AUserStartedDisplayFollowsAJobAndPollsAgainAfterIt) {
+    ASSERT_TRUE(StartPrinter(68, 1500));
+    const HWND display = StartDisplay();
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9012); }, 15));
+    const std::string name = Draw(3);
+    ASSERT_TRUE(Announce(name));
+    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9011); }, 30)) << "Printing";
+    // The busy icons take turns every second.
+    const auto a = Shoot(display, "printing");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const auto b = Shoot(display, "printing_next_icon");
+    EXPECT_NE(At(a, 16, 74), At(b, 16, 74));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(display, 2012))) << "RESUME";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(display, 2011))) << "PAUSE";
+    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9012); }, 60)) << "Ready at the end";
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(name)); }, 30));
+    ASSERT_TRUE(Printer("fault paper-jam"));
+    EXPECT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9014); }, 12)) << "it polls again";
+    EXPECT_EQ(Pids("NQTPSD.EXE").size(), 1u);
+}
+
+TEST_F(DisplayRoad, PauseResumeAndDeleteFromTheDisplayAndFromTheControlProgram) {
+    Answers({"IDNO delete", "IDYES delete"});
+    ASSERT_TRUE(StartPrinter(68, 1200));
+    const HWND display = StartDisplay();
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9012); }, 15));
+    const std::string name = Draw(8);
+    ASSERT_TRUE(Announce(name));
+    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9011); }, 30));
+    const HWND control = TopWindow("", kControlTitle);
+    ASSERT_NE(control, nullptr);
+    std::string error;
+
+    // Pause from the display: 216, RESUME usable, the pages stop.
+    ASSERT_TRUE(tsuser::input::Click(GetDlgItem(display, 2011), {5, 5}, &error)) << error;
+    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9030); }, 5));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(display, 2012)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(display, 2011)));
+    Shoot(display, "paused_here");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const size_t paused = PrintedPages();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(PrintedPages(), paused) << "paused";
+    // Resume from the control program: its notice reaches the display.
+    PostMessageA(control, WM_COMMAND, 8002, 0);
+    EXPECT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9011); }, 10));
+    EXPECT_TRUE(WaitFor([&] { return PrintedPages() > paused; }, 10));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(display, 2011)));
+    // Pause from the control program, resume from the display.
+    PostMessageA(control, WM_COMMAND, 8001, 0);
+    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9030); }, 10));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(display, 2012)) != FALSE; }, 5));
+    Shoot(display, "paused_there");
+    ASSERT_TRUE(tsuser::input::Click(GetDlgItem(display, 2012), {5, 5}, &error)) << error;
+    EXPECT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9011); }, 5));
+
+    // Delete answered No: the job goes on.
+    ASSERT_TRUE(tsuser::input::Click(GetDlgItem(display, 2014), {5, 5}, &error)) << error;
+    ASSERT_TRUE(WaitFor([&] { return MessageBoxLog().find("answer=IDNO") != std::string::npos; }, 5));
+    const size_t afterNo = PrintedPages();
+    EXPECT_TRUE(WaitFor([&] { return PrintedPages() > afterNo; }, 10)) << "resumed";
+    // Delete answered Yes: the job goes, the display stays and polls.
+    ASSERT_TRUE(tsuser::input::Click(GetDlgItem(display, 2014), {5, 5}, &error)) << error;
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(name)); }, 30)) << "the job is gone";
+    EXPECT_LT(PrintedPages(), 8u);
+    EXPECT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9012); }, 15));
+    EXPECT_EQ(Pids("NQTPSD.EXE").size(), 1u);
+}
+
+TEST_F(DisplayRoad, DeleteAnsweredYesClosesADisplayTheLibraryStarted) {
+    Answers({"IDYES delete"});
+    ASSERT_TRUE(StartPrinter(68));
+    ASSERT_TRUE(Printer("fault cover-open"));
+    const std::string name = Draw(3);
+    ASSERT_TRUE(Announce(name));
+    ASSERT_TRUE(WaitFor([&] { return Display() != nullptr; }, 30));
+    const HWND display = Display();
+    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9016); }, 15));
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(display, 2014)) != FALSE; }, 5));
+    std::string error;
+    ASSERT_TRUE(tsuser::input::Click(GetDlgItem(display, 2014), {5, 5}, &error)) << error;
+    EXPECT_TRUE(WaitFor([&] { return Pids("NQTPSD.EXE").empty(); }, 30)) << MessageBoxLog();
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(name)); }, 30));
+    EXPECT_EQ(PrintedPages(), 0u);
+}
+
+TEST_F(DisplayRoad, TheVersionDialogShowsTheIniKeysOrVersion100) {
+    ASSERT_TRUE(StartPrinter(68));
+    const HWND display = StartDisplay();
+    ASSERT_NE(display, nullptr);
+    auto open = [&](const std::string& what) -> std::vector<std::string> {
+        PostMessageA(display, WM_SYSCOMMAND, 1100, 0);
+        HWND dialog = nullptr;
+        WaitFor([&] { return (dialog = TopWindow("", "Version")) != nullptr; }, 10);
+        if (dialog == nullptr)
+            return {};
+        Shoot(dialog, what);
+        std::vector<std::string> texts = {Text(dialog, 200), Text(dialog, 1013), Text(dialog, 1012)};
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        WaitFor([&] { return !IsWindow(dialog); }, 10);
+        return texts;
+    };
+    EXPECT_EQ(open("version_default"),
+              (std::vector<std::string>{"Version 1.00", "Version 1.00", "Version 1.00"}));
+    WritePrivateProfileStringA("RevisionControl", "OEM_ProductVersion", "OEM 2.4",
+                               "C:\\WINNT\\system32\\NQGDI.INI");
+    WritePrivateProfileStringA("RevisionControl", "NQZ_ProductVersion", "NQZ 3.1",
+                               "C:\\WINNT\\system32\\NQGDI.INI");
+    EXPECT_EQ(open("version_keys"), (std::vector<std::string>{"OEM 2.4", "OEM 2.4", "NQZ 3.1"}));
+    EXPECT_TRUE(IsWindow(display));
+}
+
+TEST_F(DisplayRoad, CtrlShiftF1AfterAReadyPollAsksAndClearsAfterNoReplyDoesNothing) {
+    Answers({"IDYES Clear"});
+    ASSERT_TRUE(StartPrinter(68));
+    const HWND display = StartDisplay();
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9012); }, 15));
+    std::string error;
+    ASSERT_TRUE(tsuser::input::PressKeys(display, {VK_CONTROL, VK_SHIFT, VK_F1}, &error)) << error;
+    EXPECT_TRUE(WaitFor([&] { return PrinterLog().find("CLRPUNITERR") != std::string::npos; }, 10))
+        << "Yes sends the clear command";
+    EXPECT_EQ(Occurrences(MessageBoxLog(), String(57381)), 1u);
+
+    ASSERT_TRUE(Printer("fault no-reply"));
+    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9015); }, 15));
+    ASSERT_TRUE(tsuser::input::PressKeys(display, {VK_CONTROL, VK_SHIFT, VK_F1}, &error)) << error;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(Occurrences(MessageBoxLog(), String(57381)), 1u) << "no question after 209";
+}
+
+TEST_F(DisplayRoad, ASecondStartBringsTheFirstWindowForward) {
+    ASSERT_TRUE(StartPrinter(68));
+    const HWND first = StartDisplay();
+    ASSERT_NE(first, nullptr);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "RoadFront";
+    RegisterClassA(&wc);
+    HWND front = CreateWindowA("RoadFront", "front", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                               nullptr, nullptr);
+    ASSERT_TRUE(SetForegroundWindow(front));
+    ShowWindow(first, SW_MINIMIZE);
+    ASSERT_GT(WinExec("C:\\RLQ4X00\\NQTPSD.EXE", SW_SHOWNORMAL), 31u);
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == first && !IsIconic(first); }, 20))
+        << "the first comes forward, restored";
+    EXPECT_TRUE(WaitFor([&] { return Pids("NQTPSD.EXE").size() == 1; }, 20));
+    EXPECT_EQ(Display(), first);
+    PostMessageA(first, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return Pids("NQTPSD.EXE").empty(); }, 20)) << "an idle display closes";
+    DestroyWindow(front);
+}
+
+} // namespace
