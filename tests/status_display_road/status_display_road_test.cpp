@@ -13,6 +13,7 @@
 #include "ts_user.h"
 #include "window_picture.h"
 #include "winkernel.h"
+#include "winprofile.h"
 #include "winres.h"
 #include "wingdi.h"
 
@@ -474,6 +475,21 @@ TEST_F(DisplayRoad, ASecondStartBringsTheFirstWindowForward) {
     PostMessageA(first, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitFor([&] { return Pids("NQTPSD.EXE").empty(); }, 20)) << "an idle display closes";
     DestroyWindow(front);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DisplayRoad, WithoutItsResourceModuleTheProgramSaysSoAndEnds) {
+    fs::remove(root_.root() / "C/RLQ4X00/NQTPSDRC.DLL");
+    ASSERT_GT(WinExec("C:\\RLQ4X00\\NQTPSD.EXE", SW_SHOWNORMAL), 31u);
+    EXPECT_TRUE(WaitFor([&] { return MessageBoxLog().find("Fail to load C:\\\\RLQ4X00\\\\NQTPSDRC.DLL") !=
+                                     std::string::npos; },
+                        20))
+        << MessageBoxLog();
+    EXPECT_TRUE(WaitFor([&] { return Pids("NQTPSD.EXE").empty(); }, 20));
+    EXPECT_EQ(Display(), nullptr);
 }
 
 } // namespace
