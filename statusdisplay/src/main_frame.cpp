@@ -205,7 +205,9 @@ LRESULT CMainFrame::OnCloseIfIdle(WPARAM, LPARAM) {
 }
 
 LRESULT CMainFrame::OnSysCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT item = static_cast<UINT>(wParam) & 0xFFF0;
+    // The standard items carry flags in their low four bits; 1100 is ours, whole.
+    const UINT item = static_cast<UINT>(wParam) >= 0xF000 ? static_cast<UINT>(wParam) & 0xFFF0
+                                                           : static_cast<UINT>(wParam);
     if (item == ID_VERSION_ITEM && m_engine) {
         m_engine->WhileBusy([this] { CVersionDialog(m_hResources).DoModal(m_hWnd); });
     }

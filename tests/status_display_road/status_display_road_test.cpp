@@ -122,9 +122,11 @@ class DisplayRoad : public ::testing::Test {
         }
         return cond();
     }
+    // A window that is not a child (a dialog lists its owner as its parent).
     HWND TopWindow(const std::string& className, const std::string& caption = {}) const {
         for (const auto& w : tsuser::Windows()) {
-            if (w.parent == 0 && (className.empty() || w.className == className) &&
+            const bool child = (GetWindowLongA(tsuser::FromId(w.id), GWL_STYLE) & WS_CHILD) != 0;
+            if (!child && (className.empty() || w.className == className) &&
                 (caption.empty() || w.caption == caption))
                 return tsuser::FromId(w.id);
         }
