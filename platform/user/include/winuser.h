@@ -12,7 +12,10 @@
 // ended is no window any more; its entry is dropped when next found.
 //
 // Narrow (A) strings are UTF-8. Message parameters cross processes as their
-// 64-bit values, so only numbers and window handles may be passed there.
+// 64-bit values, so only numbers and window handles may be passed there; the
+// text messages (WM_SETTEXT, WM_GETTEXT and the CB_, LB_ and EM_ messages
+// that carry a text) are sent to another process with their text copied
+// there and back.
 #pragma once
 
 #include "wintypes.h"
@@ -781,6 +784,26 @@ BOOL WINAPI CheckRadioButton(HWND dialog, int first, int last, int check);
 #define CB_GETITEMHEIGHT 0x0154
 #define CB_FINDSTRINGEXACT 0x0158
 #define CB_GETDROPPEDSTATE 0x0157
+#define CBS_OWNERDRAWVARIABLE 0x20L
+
+#define LB_ERR (-1)
+#define LB_ADDSTRING 0x0180
+#define LB_INSERTSTRING 0x0181
+#define LB_DELETESTRING 0x0182
+#define LB_RESETCONTENT 0x0184
+#define LB_SETCURSEL 0x0186
+#define LB_GETCURSEL 0x0188
+#define LB_GETTEXT 0x0189
+#define LB_GETTEXTLEN 0x018A
+#define LB_GETCOUNT 0x018B
+#define LB_SELECTSTRING 0x018C
+#define LB_FINDSTRING 0x018F
+#define LB_FINDSTRINGEXACT 0x01A2
+#define LBS_OWNERDRAWFIXED 0x10L
+#define LBS_OWNERDRAWVARIABLE 0x20L
+#define LBS_HASSTRINGS 0x40L
+#define EM_REPLACESEL 0x00C2
+
 #define CBN_SELCHANGE 1
 #define CBN_DBLCLK 2
 #define CBN_SETFOCUS 3
