@@ -529,6 +529,49 @@ ULONG_PTR WINAPI SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value);
 // The last visible, enabled popup the window owns, else the window.
 HWND WINAPI GetLastActivePopup(HWND owner);
 
+// Menus made by the program (CreateMenu, CreatePopupMenu) and the system
+// menu of each window: items of text and id, with their grey, disabled and
+// checked states. A window's system menu is the standard one until the
+// program changes it; DefWindowProc refuses a WM_SYSCOMMAND whose item the
+// program greyed or disabled, as the system refuses a user's click on it.
+#define MF_BYCOMMAND 0x00000000L
+#define MF_STRING 0x00000000L
+#define MF_ENABLED 0x00000000L
+#define MF_UNCHECKED 0x00000000L
+#define MF_GRAYED 0x00000001L
+#define MF_DISABLED 0x00000002L
+#define MF_CHECKED 0x00000008L
+#define MF_POPUP 0x00000010L
+#define MF_BYPOSITION 0x00000400L
+#define MF_SEPARATOR 0x00000800L
+#define SC_SIZE 0xF000
+#define SC_MOVE 0xF010
+#define SC_MINIMIZE 0xF020
+#define SC_MAXIMIZE 0xF030
+#define SC_CLOSE 0xF060
+#define SC_RESTORE 0xF120
+HMENU WINAPI CreateMenu();
+HMENU WINAPI CreatePopupMenu();
+BOOL WINAPI DestroyMenu(HMENU menu);
+// revert FALSE: the window's system menu (made on first use); TRUE: back to
+// the standard one, and NULL.
+HMENU WINAPI GetSystemMenu(HWND hwnd, BOOL revert);
+BOOL WINAPI AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
+BOOL WINAPI AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
+BOOL WINAPI InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text);
+// The item's previous MF_GRAYED | MF_DISABLED state, or -1 when there is no such item.
+BOOL WINAPI EnableMenuItem(HMENU menu, UINT item, UINT flags);
+DWORD WINAPI CheckMenuItem(HMENU menu, UINT item, UINT flags);
+// Both take the item out; DeleteMenu also destroys a popup it held.
+BOOL WINAPI DeleteMenu(HMENU menu, UINT position, UINT flags);
+BOOL WINAPI RemoveMenu(HMENU menu, UINT position, UINT flags);
+int WINAPI GetMenuItemCount(HMENU menu);
+UINT WINAPI GetMenuItemID(HMENU menu, int position);
+// The item's MF_ flags, or -1 (as UINT) when there is no such item.
+UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
+int WINAPI GetMenuStringA(HMENU menu, UINT item, LPSTR text, int max, UINT flags);
+int WINAPI GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int max, UINT flags);
+
 // The menu bar of a top-level window: its height comes off the client area.
 BOOL WINAPI SetMenu(HWND hwnd, HMENU menu);
 HMENU WINAPI GetMenu(HWND hwnd);

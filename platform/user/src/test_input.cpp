@@ -240,6 +240,15 @@ bool MenuCommand(HWND hwnd, UINT id, std::string* error) {
     return Finish(done, error);
 }
 
+bool SystemCommand(HWND hwnd, UINT command, std::string* error) {
+    if (!Known(hwnd, error)) {
+        return false;
+    }
+    HWND done = MarkerTarget(hwnd);
+    Post(hwnd, WM_SYSCOMMAND, command, 0);
+    return Finish(done, error);
+}
+
 bool PickItem(HWND combo, int index, std::string* error) {
     RECT rc;
     if (!Known(combo, error) || !GetClientRect(combo, &rc)) {
