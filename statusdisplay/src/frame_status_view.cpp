@@ -35,7 +35,7 @@ void FrameStatusView::SetText(int controlId, const std::string& text) {
 
 void FrameStatusView::SetPicture(int controlId, int bitmapId) {
     if (CPictureStatic* picture = m_frame.Picture(controlId))
-        picture->SetBitmap(m_frame.Resources(), bitmapId);
+        picture->SetBitmap(bitmapId);
 }
 
 void FrameStatusView::ShowControl(int controlId, bool show) {

@@ -13,9 +13,6 @@ ON_MESSAGE(WM_SYSCOMMAND, OnSysCommand)
 ON_MESSAGE(WM_SETFOCUS, OnSetFocus)
 ON_MESSAGE(WM_TIMER, OnTimer)
 ON_MESSAGE(WM_CLOSE, OnCloseMessage)
-ON_MESSAGE(WM_CTLCOLORSTATIC, OnCtlColorStatic)
-ON_MESSAGE(WM_CTLCOLORDLG, OnCtlColorDlg)
-ON_MESSAGE(WM_DRAWITEM, OnDrawItem)
 ON_COMMAND(IDC_EXPAND, OnExpand)
 ON_COMMAND(IDC_REDUCE, OnReduce)
 ON_COMMAND(IDC_PAUSE, OnPause)
@@ -53,8 +50,6 @@ CMainFrame::CMainFrame() : m_view(*this) {}
 
 CMainFrame::~CMainFrame() {
     RemoveServiceKeyHook();
-    if (m_hDialogBrush != nullptr)
-        DeleteObject(m_hDialogBrush);
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs) {
@@ -92,7 +87,7 @@ BOOL CMainFrame::Create(LPCSTR title, const RECT& rect, FrameSetup setup) {
 
 CTSBitmapButton* CMainFrame::Button(int id) {
     for (CTSBitmapButton& button : m_buttons) {
-        if (button.m_hWnd != nullptr && GetDlgCtrlID(button.m_hWnd) == id)
+        if (button.m_hWnd != nullptr && ::GetDlgCtrlID(button.m_hWnd) == id)
             return &button;
     }
     return nullptr;
@@ -100,7 +95,7 @@ CTSBitmapButton* CMainFrame::Button(int id) {
 
 CPictureStatic* CMainFrame::Picture(int id) {
     for (CPictureStatic& picture : m_pictures) {
-        if (picture.m_hWnd != nullptr && GetDlgCtrlID(picture.m_hWnd) == id)
+        if (picture.m_hWnd != nullptr && ::GetDlgCtrlID(picture.m_hWnd) == id)
             return &picture;
     }
     return nullptr;
@@ -124,15 +119,30 @@ LRESULT CMainFrame::OnCreate(WPARAM wParam, LPARAM lParam) {
 }
 
 void CMainFrame::PrepareSystemMenu() {
-    m_systemMenu.Prepare(m_hWnd, StringOf(m_hResources, 8107));
+    CMenu* menu = GetSystemMenu(FALSE);
+    if (menu == nullptr)
+        return;
+    menu->EnableMenuItem(SC_MAXIMIZE, MF_BYCOMMAND | MF_GRAYED);
+    menu->EnableMenuItem(SC_SIZE, MF_BYCOMMAND | MF_GRAYED);
+    menu->AppendMenu(MF_SEPARATOR);
+    menu->AppendMenu(MF_STRING, ID_VERSION_ITEM, StringOf(m_hResources, 8107).c_str());
+}
+
+void CMainFrame::EnableCloseItem(bool enable) {
+    if (CMenu* menu = GetSystemMenu(FALSE))
+        menu->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
+    return m_accelerators != nullptr && TranslateAcceleratorA(m_hWnd, m_accelerators, msg);
 }
 
 void CMainFrame::CentreOnScreen() {
     RECT rc{};
-    GetWindowRect(m_hWnd, &rc);
+    ::GetWindowRect(m_hWnd, &rc);
     const int width = rc.right - rc.left;
     const int height = rc.bottom - rc.top;
-    SetWindowPos(m_hWnd, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+    ::SetWindowPos(m_hWnd, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -159,27 +169,18 @@ LRESULT CMainFrame::OnDestroy(WPARAM wParam, LPARAM lParam) {
     return Default(WM_DESTROY, wParam, lParam);
 }
 
-LRESULT CMainFrame::OnCtlColorStatic(WPARAM wParam, LPARAM) {
-    SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-    return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
-}
-
-LRESULT CMainFrame::OnCtlColorDlg(WPARAM wParam, LPARAM) {
-    SetBkColor(reinterpret_cast<HDC>(wParam), RGB(192, 192, 192));
-    if (m_hDialogBrush == nullptr)
-        m_hDialogBrush = CreateSolidBrush(RGB(192, 192, 192));
-    return reinterpret_cast<LRESULT>(m_hDialogBrush);
-}
-
-LRESULT CMainFrame::OnDrawItem(WPARAM, LPARAM lParam) {
-    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-    if (item == nullptr || item->CtlType != ODT_BUTTON)
-        return FALSE;
-    if (CTSBitmapButton* button = Button(static_cast<int>(item->CtlID))) {
-        button->DrawItem(*item);
-        return TRUE;
+HBRUSH CMainFrame::OnCtlColor(CDC* dc, CWnd* wnd, UINT nCtlColor) {
+    if (nCtlColor == CTLCOLOR_STATIC) {
+        dc->SetBkMode(TRANSPARENT);
+        return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     }
-    return FALSE;
+    if (nCtlColor == CTLCOLOR_DLG) {
+        dc->SetBkColor(RGB(192, 192, 192));
+        if (m_dialogBrush.m_hObject == nullptr)
+            m_dialogBrush.CreateSolidBrush(RGB(192, 192, 192));
+        return m_dialogBrush;
+    }
+    return CFrameWnd::OnCtlColor(dc, wnd, nCtlColor);
 }
 
 LRESULT CMainFrame::OnTimer(WPARAM wParam, LPARAM) {
@@ -205,27 +206,14 @@ LRESULT CMainFrame::OnCloseIfIdle(WPARAM, LPARAM) {
 }
 
 LRESULT CMainFrame::OnSysCommand(WPARAM wParam, LPARAM lParam) {
-    // The standard items carry flags in their low four bits; 1100 is ours, whole.
-    const UINT item = static_cast<UINT>(wParam) >= 0xF000 ? static_cast<UINT>(wParam) & 0xFFF0
-                                                           : static_cast<UINT>(wParam);
-    if (item == ID_VERSION_ITEM && m_engine) {
-        m_engine->WhileBusy([this] { CVersionDialog(m_hResources).DoModal(m_hWnd); });
+    if (wParam == ID_VERSION_ITEM && m_engine) {
+        m_engine->WhileBusy([this] {
+            CVersionDialog dialog(this);
+            dialog.DoModal();
+        });
     }
-    if (m_systemMenu.Greyed(item))
-        return 0;
-    switch (item) {
-    case SC_CLOSE:
-        SendMessage(WM_CLOSE);
-        return 0;
-    case SC_MINIMIZE:
-        ShowWindow(SW_MINIMIZE);
-        return 0;
-    case SC_RESTORE:
-        ShowWindow(SW_RESTORE);
-        return 0;
-    default:
-        return Default(WM_SYSCOMMAND, wParam, lParam);
-    }
+    // The standard items (a greyed one is refused there).
+    return Default(WM_SYSCOMMAND, wParam, lParam);
 }
 
 LRESULT CMainFrame::OnSetFocus(WPARAM, LPARAM) {

@@ -10,12 +10,10 @@
 #include <string>
 
 #include "frame_status_view.h"
-#include "icon_static.h"
 #include "picture_static.h"
 #include "status_engine.h"
 #include "status_fonts.h"
 #include "sunken_panel.h"
-#include "system_menu.h"
 #include "ts_bitmap_button.h"
 #include "tsframework.h"
 
@@ -26,6 +24,7 @@ struct FrameSetup {
     HINSTANCE program = nullptr; // the module whose resources hold icon 3200
 };
 
+inline constexpr UINT ID_VERSION_ITEM = 1100;
 inline constexpr UINT ID_FOCUS_NEXT = 40001;
 inline constexpr UINT ID_PRESS_FOCUSED = 40002;
 
@@ -42,22 +41,23 @@ class CMainFrame : public CFrameWnd {
     virtual BOOL PreCreateWindow(CREATESTRUCTA& cs);
 
     StatusEngine* Engine() { return m_engine.get(); }
-    HWND Child(int id) const { return GetDlgItem(m_hWnd, id); }
+    HWND Child(int id) const { return ::GetDlgItem(m_hWnd, id); }
     CTSBitmapButton* Button(int id);
     CPictureStatic* Picture(int id);
-    const FrameSystemMenu& SystemMenu() const { return m_systemMenu; }
-    HACCEL Accelerators() const { return m_accelerators; }
     bool Model68() const { return m_bModel68; }
     const std::string& Title() const { return m_strProgramTitle; }
     HMODULE Resources() const { return m_hResources; }
-    void EnableCloseItem(bool enable) { m_systemMenu.EnableClose(enable); }
+    // Close of the system menu, greyed while a job is shown.
+    void EnableCloseItem(bool enable);
+
+    // The window's accelerators "TPSDACC".
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // Statics show on white; the dialog colour is the frame's grey.
+    HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT nCtlColor) override;
 
   protected:
     LRESULT OnCreate(WPARAM, LPARAM);
     LRESULT OnDestroy(WPARAM, LPARAM);
-    LRESULT OnCtlColorStatic(WPARAM, LPARAM);
-    LRESULT OnCtlColorDlg(WPARAM, LPARAM);
-    LRESULT OnDrawItem(WPARAM, LPARAM);
     LRESULT OnTimer(WPARAM, LPARAM);
     LRESULT OnCloseMessage(WPARAM, LPARAM);
     LRESULT OnJobNotify(WPARAM, LPARAM);
@@ -96,15 +96,14 @@ class CMainFrame : public CFrameWnd {
     // EXPAND, REDUCE, PAUSE, RESUME, DELETE, BACK, NEXT, PLAY, QUIT, PLAY2S, SLIDE.
     std::array<CTSBitmapButton, 11> m_buttons;
     std::array<CSunkenPanel, 3> m_panels;
-    std::array<SubclassedControl, 5> m_texts; // 2071, 2072, 2073, 2074, 2078
-    IconStatic m_statusIcon;
+    // 2071, 2072, 2073, 2074, 3201 (the status icon), 2078.
+    std::array<CStatic, 6> m_statics;
     std::array<CPictureStatic, 5> m_pictures; // 2081, 5000, 5001, 5002, 5003
     StatusFonts m_fonts;
     // The labels 9094, 9095, 9096 and the slide hint 2082.
-    std::array<std::unique_ptr<SubclassedControl>, 4> m_heapStatics;
-    HBRUSH m_hDialogBrush = nullptr;
+    std::array<std::unique_ptr<CStatic>, 4> m_heapStatics;
+    CBrush m_dialogBrush;
     HACCEL m_accelerators = nullptr;
-    FrameSystemMenu m_systemMenu;
 
     FrameStatusView m_view;
     std::unique_ptr<StatusEngine> m_engine;

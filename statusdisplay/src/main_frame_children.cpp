@@ -55,8 +55,7 @@ bool CMainFrame::CreateChildren() {
         return false;
     const RECT panels[] = {{5, 61, 255, 127}, {5, 132, 255, 334}, {265, 61, 573, 375}};
     for (size_t i = 0; i < m_panels.size(); ++i) {
-        if (!m_panels[i].Create("STATIC", "", kStaticStyle, panels[i], m_hWnd,
-                                2051 + static_cast<int>(i)))
+        if (!m_panels[i].Create("", kStaticStyle, panels[i], this, 2051 + static_cast<UINT>(i)))
             return false;
     }
     if (!m_fonts.Create(m_hResources))
@@ -71,18 +70,19 @@ bool CMainFrame::CreateButtons() {
     const int left = m_bModel68 ? IDC_PICTURE68_LEFT : IDC_PICTURE_LEFT;
     const RECT rightRect = m_bModel68 ? RECT{400, 8, 568, 53} : RECT{470, 8, 561, 40};
     const RECT leftRect = m_bModel68 ? RECT{90, 8, 258, 53} : RECT{156, 8, 247, 40};
-    if (!m_pictures[1].Create("STATIC", "", kPictureStyle, rightRect, m_hWnd, right) ||
-        !m_pictures[2].Create("STATIC", "", kPictureStyle, leftRect, m_hWnd, left))
+    if (!m_pictures[1].Create("", kPictureStyle, rightRect, this, static_cast<UINT>(right)) ||
+        !m_pictures[2].Create("", kPictureStyle, leftRect, this, static_cast<UINT>(left)))
         return false;
-    m_pictures[1].SetBitmap(m_hResources, m_bModel68 ? 306 : 327);
+    m_pictures[1].SetBitmap(m_bModel68 ? 306 : 327);
 
     for (size_t i = 0; i < m_buttons.size(); ++i) {
-        if (!m_buttons[i].Create(m_hWnd, kButtons[i].id, kButtons[i].x, kButtons[i].y))
+        if (!m_buttons[i].Create(this, static_cast<UINT>(kButtons[i].id), kButtons[i].x,
+                                 kButtons[i].y))
             return false;
     }
     for (int i : kBitmapOrder) {
         CTSBitmapButton& button = m_buttons[static_cast<size_t>(i)];
-        if (!button.LoadBitmaps(m_hResources, kButtons[i].word))
+        if (!button.LoadWordBitmaps(kButtons[i].word))
             return false;
         button.SizeToContent();
     }
@@ -103,25 +103,25 @@ bool CMainFrame::CreateButtons() {
 
 bool CMainFrame::CreateTexts() {
     struct TextPlace {
-        SubclassedControl* control;
+        CStatic* control;
         int id;
         RECT rect;
         int text; // string id
     };
     // Status, job and help texts.
     const TextPlace texts[] = {
-        {&m_texts[0], IDC_STATUS_TEXT, {60, 80, 240, 110}, 9032},
-        {&m_texts[1], IDC_JOB_SOURCE, {115, 142, 245, 162}, 9091},
-        {&m_texts[3], IDC_PAGE_NUMBER, {115, 177, 245, 197}, 9091},
-        {&m_texts[2], IDC_DOC_NAME, {115, 207, 245, 247}, 9092},
+        {&m_statics[0], IDC_STATUS_TEXT, {60, 80, 240, 110}, 9032},
+        {&m_statics[1], IDC_JOB_SOURCE, {115, 142, 245, 162}, 9091},
+        {&m_statics[3], IDC_PAGE_NUMBER, {115, 177, 245, 197}, 9091},
+        {&m_statics[2], IDC_DOC_NAME, {115, 207, 245, 247}, 9092},
     };
-    if (!m_statusIcon.Create("STATIC", "", kIconStyle, {15, 73, 47, 105}, m_hWnd, IDC_STATUS_ICON))
+    CStatic& icon = m_statics[4];
+    if (!icon.Create("", kIconStyle, {15, 73, 47, 105}, this, IDC_STATUS_ICON))
         return false;
-    SendMessageA(m_statusIcon.m_hWnd, STM_SETICON,
-                 reinterpret_cast<WPARAM>(LoadIconA(m_hResources, MAKEINTRESOURCEA(3352))), 0);
+    icon.SetIcon(LoadIconA(m_hResources, MAKEINTRESOURCEA(3352)));
     for (const TextPlace& t : texts) {
-        if (!t.control->Create("STATIC", StringOf(m_hResources, t.text).c_str(), kStaticStyle,
-                               t.rect, m_hWnd, t.id))
+        if (!t.control->Create(StringOf(m_hResources, t.text).c_str(), kStaticStyle, t.rect, this,
+                               static_cast<UINT>(t.id)))
             return false;
     }
     const struct {
@@ -133,17 +133,17 @@ bool CMainFrame::CreateTexts() {
                   {9095, {15, 207, 110, 227}, 9095},
                   {IDC_SLIDE_HINT, {310, 68, 560, 93}, 9100}};
     for (size_t i = 0; i < m_heapStatics.size(); ++i) {
-        m_heapStatics[i] = std::make_unique<SubclassedControl>();
-        if (!m_heapStatics[i]->Create("STATIC", StringOf(m_hResources, labels[i].text).c_str(),
-                                      kStaticStyle, labels[i].rect, m_hWnd, labels[i].id))
+        m_heapStatics[i] = std::make_unique<CStatic>();
+        if (!m_heapStatics[i]->Create(StringOf(m_hResources, labels[i].text).c_str(),
+                                      kStaticStyle, labels[i].rect, this,
+                                      static_cast<UINT>(labels[i].id)))
             return false;
     }
-    if (!m_pictures[0].Create("STATIC", "", kStaticStyle, {300, 100, 560, 245},
-                              m_hWnd, IDC_HELP_PICTURE))
+    if (!m_pictures[0].Create("", kStaticStyle, {300, 100, 560, 245}, this, IDC_HELP_PICTURE))
         return false;
-    m_pictures[0].SetBitmap(m_hResources, 4010);
-    return m_texts[4].Create("STATIC", "1. Solution", kStaticStyle, {285, 250, 565, 340}, m_hWnd,
-                             IDC_HELP_TEXT);
+    m_pictures[0].SetBitmap(4010);
+    return m_statics[5].Create("1. Solution", kStaticStyle, {285, 250, 565, 340}, this,
+                               IDC_HELP_TEXT) != FALSE;
 }
 
 void CMainFrame::ApplyFonts() {

@@ -1,43 +1,26 @@
 #include "picture_static.h"
 
-#include "winres.h"
-#include "wingdi.h"
+BEGIN_MESSAGE_MAP(CPictureStatic, CStatic)
+ON_MESSAGE(WM_PAINT, OnPaint)
+END_MESSAGE_MAP()
 
-CPictureStatic::~CPictureStatic() {
-    if (m_bitmap != nullptr)
-        DeleteObject(m_bitmap);
-}
-
-void CPictureStatic::SetBitmap(HMODULE resources, int id) {
-    if (m_bitmap != nullptr)
-        DeleteObject(m_bitmap);
-    m_bitmap = id > 0 ? LoadBitmapA(resources, MAKEINTRESOURCEA(id)) : nullptr;
-    m_bitmapId = m_bitmap != nullptr ? id : 0;
+void CPictureStatic::SetBitmap(int id) {
+    m_bitmap.DeleteObject();
+    m_bitmapId = id > 0 && m_bitmap.LoadBitmap(static_cast<UINT>(id)) ? id : 0;
     if (m_hWnd != nullptr)
-        InvalidateRect(m_hWnd, nullptr, TRUE);
+        Invalidate(TRUE);
 }
 
-LRESULT CPictureStatic::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_PAINT) {
-        Paint();
-        return 0;
-    }
-    return Default(msg, wParam, lParam);
-}
-
-void CPictureStatic::Paint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(m_hWnd, &ps);
-    if (dc == nullptr)
-        return;
-    if (m_bitmap != nullptr) {
+LRESULT CPictureStatic::OnPaint(WPARAM, LPARAM) {
+    CPaintDC dc(this);
+    if (m_bitmap.m_hObject != nullptr) {
         RECT rc;
-        GetClientRect(m_hWnd, &rc);
-        HDC memory = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(memory, m_bitmap);
-        BitBlt(dc, 0, 0, rc.right - rc.left, rc.bottom - rc.top, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, old);
-        DeleteDC(memory);
+        ::GetClientRect(m_hWnd, &rc);
+        CDC memory;
+        memory.CreateCompatibleDC(&dc);
+        CBitmap* old = memory.SelectObject(&m_bitmap);
+        dc.BitBlt(0, 0, rc.right - rc.left, rc.bottom - rc.top, &memory, 0, 0, SRCCOPY);
+        memory.SelectObject(old);
     }
-    EndPaint(m_hWnd, &ps);
+    return 0;
 }

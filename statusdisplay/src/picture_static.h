@@ -2,22 +2,20 @@
 // from its top-left corner over its whole client area.
 #pragma once
 
-#include "subclassed_control.h"
-#include "wintypes.h"
+#include "tsframework.h"
 
-class CPictureStatic : public SubclassedControl {
+class CPictureStatic : public CStatic {
   public:
-    ~CPictureStatic() override;
     // Drops the current bitmap and loads bitmap id (none when it is missing);
     // the whole control is repainted.
-    void SetBitmap(HMODULE resources, int id);
+    void SetBitmap(int id);
     int BitmapId() const { return m_bitmapId; }
 
   protected:
-    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnPaint(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
 
   private:
-    void Paint();
-    HBITMAP m_bitmap = nullptr;
+    CBitmap m_bitmap;
     int m_bitmapId = 0;
 };

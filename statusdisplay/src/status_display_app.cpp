@@ -73,19 +73,6 @@ BOOL CStatusDisplayApp::InitInstance() {
     return TRUE;
 }
 
-int CStatusDisplayApp::Run() {
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0)) {
-        auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
-        if (frame != nullptr && frame->Accelerators() != nullptr &&
-            TranslateAcceleratorA(frame->m_hWnd, frame->Accelerators(), &msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return ExitInstance();
-}
-
 int CStatusDisplayApp::ExitInstance() {
     if (m_pMainWnd != nullptr) {
         m_pMainWnd->DestroyWindow();

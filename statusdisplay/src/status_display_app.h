@@ -1,6 +1,5 @@
 // CStatusDisplayApp: the status display's start-up (one instance a desktop,
-// the library, the port library and the resource module), its message loop
-// with the window's accelerators, and the clean-up.
+// the library, the port library and the resource module) and the clean-up.
 #pragma once
 
 #include "tsframework.h"
@@ -9,7 +8,6 @@ class CStatusDisplayApp : public CWinApp {
   public:
     CStatusDisplayApp() = default;
     BOOL InitInstance() override;
-    int Run() override;
     int ExitInstance() override;
 
     HMODULE m_hResDll = nullptr;

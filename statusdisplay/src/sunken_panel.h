@@ -1,12 +1,11 @@
 // CSunkenPanel: a white rectangle with a sunken three-dimensional border.
 #pragma once
 
-#include "subclassed_control.h"
+#include "tsframework.h"
 
-class CSunkenPanel : public SubclassedControl {
+class CSunkenPanel : public CStatic {
   protected:
-    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
-
-  private:
-    void Paint();
+    LRESULT OnEraseBkgnd(WPARAM, LPARAM);
+    LRESULT OnPaint(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
 };

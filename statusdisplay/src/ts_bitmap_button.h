@@ -1,41 +1,28 @@
-// CTSBitmapButton: an owner-drawn button that shows one of four bitmaps
-// (up, down, focused, disabled) and draws its caption over it.
+// CTSBitmapButton: a bitmap button (up, down, focused and disabled bitmaps)
+// that draws its caption over the bitmap.
 #pragma once
 
-#include <array>
 #include <string>
 
-#include "winuser.h"
-#include "wintypes.h"
+#include "tsframework.h"
 
-class CTSBitmapButton {
+class CTSBitmapButton : public CBitmapButton {
+    DECLARE_DYNAMIC(CTSBitmapButton)
   public:
-    CTSBitmapButton() = default;
-    ~CTSBitmapButton();
-    CTSBitmapButton(const CTSBitmapButton&) = delete;
-    CTSBitmapButton& operator=(const CTSBitmapButton&) = delete;
-
     // The button at (x, y), 20 by 20 until SizeToContent.
-    bool Create(HWND parent, int id, int x, int y);
-    // The bitmaps word + "U", "D", "F" and "X" of the resource module, in that
-    // order; false when one is missing.
-    bool LoadBitmaps(HMODULE resources, const std::string& word);
-    // The button takes the size of its up bitmap.
-    void SizeToContent();
+    BOOL Create(CWnd* parent, UINT id, int x, int y);
+    // The bitmaps word + "U", "D", "F" and "X", in that order.
+    BOOL LoadWordBitmaps(const std::string& word);
     void SetCaption(std::string caption, const RECT& rect) {
-        m_caption = std::move(caption);
+        m_strCaption = std::move(caption);
         m_captionRect = rect;
     }
-    // WM_DRAWITEM from the parent.
-    void DrawItem(const DRAWITEMSTRUCT& item);
+    void DrawItem(LPDRAWITEMSTRUCT item) override;
 
-    HWND m_hWnd = nullptr;
-    const std::string& Caption() const { return m_caption; }
+    const std::string& Caption() const { return m_strCaption; }
     const RECT& CaptionRect() const { return m_captionRect; }
 
   private:
-    enum { kUp, kDown, kFocus, kDisabled };
-    std::array<HBITMAP, 4> m_bitmaps{};
-    std::string m_caption;
     RECT m_captionRect{};
+    std::string m_strCaption;
 };

@@ -2,18 +2,13 @@
 // versions of NQGDI.INI in controls 200, 1013 and 1012.
 #pragma once
 
-#include "winuser.h"
+#include "tsframework.h"
 
-class CVersionDialog {
+class CVersionDialog : public CDialog {
   public:
-    explicit CVersionDialog(HMODULE resources) : m_hResources(resources) {}
-    // Runs the dialog modally; its result, or -1 when it could not be made.
-    INT_PTR DoModal(HWND owner);
+    explicit CVersionDialog(CWnd* parent = nullptr) : CDialog(1100, parent) {}
+    BOOL OnInitDialog() override;
 
   protected:
-    BOOL OnInitDialog(HWND dialog);
-
-  private:
-    static INT_PTR CALLBACK Proc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
-    HMODULE m_hResources;
+    void DoDataExchange(CDataExchange*) override {}
 };

@@ -355,11 +355,28 @@ TEST_F(MainFrameTest, SlidesAndAnimationStepOnTimerTicks) {
 
 TEST_F(MainFrameTest, TheSystemMenuGreysMaximizeAndSizeAndEndsWithTheVersionItem) {
     Open(70, 0);
-    const FrameSystemMenu& menu = frame_->SystemMenu();
-    EXPECT_TRUE(menu.Greyed(SC_MAXIMIZE));
-    EXPECT_TRUE(menu.Greyed(SC_SIZE));
-    EXPECT_FALSE(menu.Greyed(SC_CLOSE));
-    EXPECT_EQ(menu.VersionText(), "&Version...");
+    HMENU menu = GetSystemMenu(hwnd_, FALSE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(GetMenuState(menu, SC_MAXIMIZE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(menu, SC_SIZE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+    const int count = GetMenuItemCount(menu);
+    ASSERT_GE(count, 2);
+    EXPECT_TRUE(GetMenuState(menu, static_cast<UINT>(count - 2), MF_BYPOSITION) & MF_SEPARATOR);
+    EXPECT_EQ(GetMenuItemID(menu, count - 1), ID_VERSION_ITEM);
+    char text[64] = {};
+    GetMenuStringA(menu, ID_VERSION_ITEM, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "&Version...");
+    // While a job is shown Close is greyed, and the system refuses it.
+    frame_->EnableCloseItem(false);
+    EXPECT_TRUE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+    SendMessageA(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+    EXPECT_TRUE(IsWindow(hwnd_));
+    frame_->EnableCloseItem(true);
+    SendMessageA(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump();
+    EXPECT_FALSE(IsWindow(hwnd_)) << "an idle display closes";
 }
 
 } // namespace

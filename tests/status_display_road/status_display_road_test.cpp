@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -49,7 +50,9 @@ class DisplayRoad : public ::testing::Test {
         name_ = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& c : name_)
             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        ASSERT_TRUE(root_.Install("psdroad_" + name_, TS_INSTALLER, TS_BUILD_DIR));
+        // A short root name: the daemon's socket path must fit its 108 bytes.
+        ASSERT_TRUE(root_.Install("psd" + std::to_string(std::hash<std::string>{}(name_) % 100000),
+                                  TS_INSTALLER, TS_BUILD_DIR));
         ::setenv("TS_ROOT", root_.root().c_str(), 1);
         tsroot::SetRootDir(root_.root());
         answers_ = root_.root() / "answers.txt";
@@ -219,7 +222,7 @@ std::vector<Condition> ConditionsOf(int model) {
         {"paper-jam", 180, 9014, 4003, true},    {"cover-open", 176, 9016, 4004, true},
         {"toner-low", 185, 9017, 4005, true},    {"manual-feed", 4, 9013, 4007, true},
         {"operator-call", 201, 9023, 4010, false}, {"service-error", 196, 9044, 4010, true},
-        {"unit-error", 198, 9035, 319, true},    {"no-reply", 209, 9015, 4001, true},
+        {"unit-error", 198, 9035, 319, true},    {"no-reply 1000", 209, 9015, 4001, true},
         {"power-off", 209, 9015, 4001, true},
     };
     if (model == 68) {
@@ -266,14 +269,16 @@ TEST_P(DisplayRoadModels, EachConditionShowsItsRowAfterAPoll) {
             << "shows " << c.code << ", has " << Text(display, 2071);
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(display, right))) << "the pictures are back";
         EXPECT_EQ(IsWindowVisible(GetDlgItem(display, 2020)) != FALSE, c.slides) << "SLIDE";
-        const auto first = Shoot(display, std::string(c.fault) + "_" + std::to_string(c.code));
+        std::string shot = c.fault;
+        shot = shot.substr(0, shot.find(' '));
+        const auto first = Shoot(display, shot + "_" + std::to_string(c.code));
         EXPECT_EQ(At(first, 301, 101), BitmapPixel(c.help, 1, 1)) << "the help picture";
         // The picture steps through its frames.
         RECT place{};
         GetWindowRect(GetDlgItem(display, right), &place);
         MapWindowPoints(nullptr, display, reinterpret_cast<POINT*>(&place), 2);
         std::this_thread::sleep_for(std::chrono::milliseconds(750));
-        const auto second = Shoot(display, std::string(c.fault) + "_next_frame");
+        const auto second = Shoot(display, shot + "_next_frame");
         EXPECT_NE(At(first, place.left + 1, place.top + 1), At(second, place.left + 1, place.top + 1));
     }
     EXPECT_EQ(Occurrences(MessageBoxLog(), "caption=\"No such status\""), model == 68 ? 2u : 0u);
@@ -332,11 +337,15 @@ TEST_F(DisplayRoad, AUserStartedDisplayFollowsAJobAndPollsAgainAfterIt) {
     const std::string name = Draw(3);
     ASSERT_TRUE(Announce(name));
     ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9011); }, 30)) << "Printing";
-    // The busy icons take turns every second.
+    // The busy icons take turns every second (each page's notice starts again at the first).
     const auto a = Shoot(display, "printing");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    const auto b = Shoot(display, "printing_next_icon");
-    EXPECT_NE(At(a, 16, 74), At(b, 16, 74));
+    bool turned = false;
+    for (int i = 0; i < 8 && !turned; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const auto b = Shoot(display, "printing_next_icon");
+        turned = b.ok() && At(a, 16, 74) != At(b, 16, 74);
+    }
+    EXPECT_TRUE(turned);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(display, 2012))) << "RESUME";
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(display, 2011))) << "PAUSE";
     ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9012); }, 60)) << "Ready at the end";
@@ -408,8 +417,10 @@ TEST_F(DisplayRoad, DeleteAnsweredYesClosesADisplayTheLibraryStarted) {
     std::string error;
     ASSERT_TRUE(tsuser::input::Click(GetDlgItem(display, 2014), {5, 5}, &error)) << error;
     EXPECT_TRUE(WaitFor([&] { return Pids("NQTPSD.EXE").empty(); }, 30)) << MessageBoxLog();
-    EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(name)); }, 30));
-    EXPECT_EQ(PrintedPages(), 0u);
+    ASSERT_TRUE(Printer("clear"));
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(name)); }, 30)) << "the job is gone";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(PrintedPages(), 0u) << "nothing of it printed";
 }
 
 TEST_F(DisplayRoad, TheVersionDialogShowsTheIniKeysOrVersion100) {
@@ -450,7 +461,7 @@ TEST_F(DisplayRoad, CtrlShiftF1AfterAReadyPollAsksAndClearsAfterNoReplyDoesNothi
         << "Yes sends the clear command";
     EXPECT_EQ(Occurrences(MessageBoxLog(), String(57381)), 1u);
 
-    ASSERT_TRUE(Printer("fault no-reply"));
+    ASSERT_TRUE(Printer("fault no-reply 1000"));
     ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9015); }, 15));
     ASSERT_TRUE(tsuser::input::PressKeys(display, {VK_CONTROL, VK_SHIFT, VK_F1}, &error)) << error;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
