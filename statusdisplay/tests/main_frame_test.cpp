@@ -7,7 +7,7 @@
 #include "ts_clock.h"
 #include "ts_root.h"
 #include "ts_user.h"
-#include "window_picture.h"
+#include "status_display_picture.h"
 #include "winres.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The frame's client area starts this far into its picture (fixed frame and caption).
-constexpr int kClientX = 3;
-constexpr int kClientY = 3 + 19;
-
 class MainFrameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        const std::string name = testsupport::TestFileName();
         root_ = fs::temp_directory_path() / ("nqtpsd_frame_" + std::to_string(::getpid()) + name);
         fs::remove_all(root_);
         fs::create_directories(root_ / "C/RLQ4X00");
@@ -108,19 +101,12 @@ class MainFrameTest : public ::testing::Test {
     }
     // A pixel of a bitmap of the resource module.
     COLORREF BitmapPixel(const char* name, int x, int y) {
-        HBITMAP bitmap = LoadBitmapA(resources_, name);
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        const COLORREF colour = GetPixel(dc, x, y);
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-        return colour;
+        return testsupport::BitmapPixel(resources_, name, x, y);
     }
     COLORREF BitmapPixel(int id, int x, int y) { return BitmapPixel(MAKEINTRESOURCEA(id), x, y); }
     // The picture's pixel at a point of the client area.
     static COLORREF At(const testsupport::WindowPicture& p, int x, int y) {
-        return p.At(kClientX + x, kClientY + y);
+        return testsupport::ClientPixel(p, x, y);
     }
     // Pixels of colour inside a rectangle of the client area.
     static int Count(const testsupport::WindowPicture& p, const RECT& r, COLORREF colour) {

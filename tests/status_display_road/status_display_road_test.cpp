@@ -11,7 +11,7 @@
 #include "shell_command.h"
 #include "ts_root.h"
 #include "ts_user.h"
-#include "window_picture.h"
+#include "status_display_picture.h"
 #include "winkernel.h"
 #include "winprofile.h"
 #include "winres.h"
@@ -40,16 +40,11 @@ namespace {
 
 constexpr char kFrameClass[] = "TsStatusDisplayFrame";
 constexpr char kControlTitle[] = "RL-Q4X00 Print Job Control";
-constexpr int kClientX = 3;
-constexpr int kClientY = 3 + 19;
 
 class DisplayRoad : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        name_ = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name_)
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        name_ = testsupport::TestFileName();
         // A short root name: the daemon's socket path must fit its 108 bytes.
         ASSERT_TRUE(root_.Install("psd" + std::to_string(std::hash<std::string>{}(name_) % 100000),
                                   TS_INSTALLER, TS_BUILD_DIR));
@@ -78,11 +73,18 @@ class DisplayRoad : public ::testing::Test {
         for (const auto& l : lines)
             out << l << "\n";
     }
-    bool StartPrinter(int model, int pageMs = 50) {
+    // The daemon as this model; script: its steps ("at-page 2 fault cover-open").
+    bool StartPrinter(int model, int pageMs = 50, const std::string& script = {}) {
         if (!testsupport::SetPrinterModel(root_.root(), model))
             return false;
+        std::string options = " --page-ms " + std::to_string(pageMs);
+        if (!script.empty()) {
+            const fs::path file = root_.root() / "printer_script.txt";
+            std::ofstream(file) << script << "\n";
+            options += " --script " + Quoted(file);
+        }
         return Shell(root_.env() + Quoted(TS_PRINTER) + " start --model " + std::to_string(model) +
-                     " --page-ms " + std::to_string(pageMs) + " >/dev/null")
+                     options + " >/dev/null")
                    .has_value() &&
                (printerStarted_ = true);
     }
@@ -110,8 +112,14 @@ class DisplayRoad : public ::testing::Test {
             const std::string pid = it->path().filename().string();
             if (pid.find_first_not_of("0123456789") != std::string::npos)
                 continue;
-            std::ifstream in(it->path() / "cmdline", std::ios::binary);
-            const std::string cmdline((std::istreambuf_iterator<char>(in)), {});
+            // A process may end while it is read.
+            std::string cmdline;
+            try {
+                std::ifstream in(it->path() / "cmdline", std::ios::binary);
+                cmdline.assign(std::istreambuf_iterator<char>(in), {});
+            } catch (const std::exception&) {
+                continue;
+            }
             if (cmdline.rfind(path, 0) == 0)
                 pids.push_back(static_cast<pid_t>(std::stol(pid)));
         }
@@ -159,14 +167,7 @@ class DisplayRoad : public ::testing::Test {
         return text;
     }
     COLORREF BitmapPixel(int id, int x, int y) {
-        HBITMAP bitmap = LoadBitmapA(Resources(), MAKEINTRESOURCEA(id));
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        const COLORREF colour = GetPixel(dc, x, y);
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-        return colour;
+        return testsupport::BitmapPixel(Resources(), MAKEINTRESOURCEA(id), x, y);
     }
     testsupport::WindowPicture Shoot(HWND window, const std::string& what) {
         auto picture =
@@ -175,7 +176,7 @@ class DisplayRoad : public ::testing::Test {
         return picture;
     }
     static COLORREF At(const testsupport::WindowPicture& p, int x, int y) {
-        return p.At(kClientX + x, kClientY + y);
+        return testsupport::ClientPixel(p, x, y);
     }
     // Draws a job into the spool directory (not announced); its file name.
     std::string Draw(int pages) {
@@ -216,23 +217,24 @@ struct Condition {
     bool slides;
 };
 
-// What the library reports for each condition of the models, and the row shown.
+// What the library reports for each condition of the models, and the row
+// shown. Model 68's two numbers without a row come each after a known one,
+// so that each is told.
 std::vector<Condition> ConditionsOf(int model) {
-    std::vector<Condition> c = {
-        {"paper-jam", 180, 9014, 4003, true},    {"cover-open", 176, 9016, 4004, true},
-        {"toner-low", 185, 9017, 4005, true},    {"manual-feed", 4, 9013, 4007, true},
-        {"operator-call", 201, 9023, 4010, false}, {"service-error", 196, 9044, 4010, true},
-        {"unit-error", 198, 9035, 319, true},    {"no-reply 1000", 209, 9015, 4001, true},
+    const bool m68 = model == 68;
+    return {
+        {"paper-jam", 180, 9014, 4003, true},
+        {"cover-open", 176, 9016, 4004, true},
+        {"toner-low", 185, 9017, 4005, true},
+        {"manual-feed", 4, 9013, 4007, true},
+        m68 ? Condition{"paper-out", 50, 0, 0, false} : Condition{"paper-out", 2, 9034, 314, true},
+        {"operator-call", 201, 9023, 4010, false},
+        {"service-error", 196, 9044, 4010, true},
+        m68 ? Condition{"offline", 177, 0, 0, false} : Condition{"offline", 1, 9019, 4010, false},
+        {"unit-error", 198, 9035, 319, true},
+        {"no-reply 1000", 209, 9015, 4001, true},
         {"power-off", 209, 9015, 4001, true},
     };
-    if (model == 68) {
-        c.push_back({"paper-out", 50, 0, 0, false});
-        c.push_back({"offline", 177, 0, 0, false});
-    } else {
-        c.push_back({"paper-out", 2, 9034, 314, true});
-        c.push_back({"offline", 1, 9019, 4010, false});
-    }
-    return c;
 }
 
 class DisplayRoadModels : public DisplayRoad, public ::testing::WithParamInterface<int> {};
@@ -406,9 +408,9 @@ TEST_F(DisplayRoad, PauseResumeAndDeleteFromTheDisplayAndFromTheControlProgram) 
 
 TEST_F(DisplayRoad, DeleteAnsweredYesClosesADisplayTheLibraryStarted) {
     Answers({"IDYES delete"});
-    ASSERT_TRUE(StartPrinter(68));
-    ASSERT_TRUE(Printer("fault cover-open"));
-    const std::string name = Draw(3);
+    // The cover opens at the job's second page, while the control program's loop runs.
+    ASSERT_TRUE(StartPrinter(68, 50, "at-page 2 fault cover-open"));
+    const std::string name = Draw(4);
     ASSERT_TRUE(Announce(name));
     ASSERT_TRUE(WaitFor([&] { return Display() != nullptr; }, 30));
     const HWND display = Display();
@@ -420,7 +422,9 @@ TEST_F(DisplayRoad, DeleteAnsweredYesClosesADisplayTheLibraryStarted) {
     ASSERT_TRUE(Printer("clear"));
     EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(name)); }, 30)) << "the job is gone";
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_EQ(PrintedPages(), 0u) << "nothing of it printed";
+    EXPECT_LT(PrintedPages(), 4u) << "the rest of it is not printed";
+    EXPECT_TRUE(WaitFor([&] { return Pids("NQTSCP.EXE").empty(); }, 20))
+        << "the control program's queue is empty";
 }
 
 TEST_F(DisplayRoad, TheVersionDialogShowsTheIniKeysOrVersion100) {
