@@ -4,7 +4,10 @@
 // control program that meets a condition; pause, resume and delete from the
 // display and from the control program; the version dialog; the service key;
 // a second start. The pictures are kept in display_shots/ for people to see.
+#include "gdi_file.h"
 #include "installed_root.h"
+#include "job_file_pages.h"
+#include "png_bits.h"
 #include "job_record.h"
 #include "port_held_elsewhere.h"
 #include "printer_model.h"
@@ -19,9 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -194,6 +200,15 @@ class DisplayRoad : public ::testing::Test {
     fs::path SpoolFile(const std::string& name) const {
         return root_.root() / "C/RLQ4X00/SPOOL" / name;
     }
+    std::vector<fs::path> PrintedPngs() const {
+        std::vector<fs::path> pngs;
+        std::error_code ec;
+        for (const auto& f : fs::directory_iterator(root_.root() / "printer" / "pages", ec))
+            if (f.path().extension() == ".png")
+                pngs.push_back(f.path());
+        std::sort(pngs.begin(), pngs.end());
+        return pngs;
+    }
     size_t PrintedPages() const {
         size_t n = 0;
         std::error_code ec;
@@ -269,8 +284,10 @@ TEST_P(DisplayRoadModels, EachConditionShowsItsRowAfterAPoll) {
         }
         ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(c.text); }, 12))
             << "shows " << c.code << ", has " << Text(display, 2071);
+        // The text comes first; the rest of the row follows within the same message.
+        EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(display, 2020)) == c.slides; }, 2))
+            << "SLIDE";
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(display, right))) << "the pictures are back";
-        EXPECT_EQ(IsWindowVisible(GetDlgItem(display, 2020)) != FALSE, c.slides) << "SLIDE";
         std::string shot = c.fault;
         shot = shot.substr(0, shot.find(' '));
         const auto first = Shoot(display, shot + "_" + std::to_string(c.code));
@@ -507,6 +524,69 @@ TEST_F(DisplayRoad, WithoutItsResourceModuleTheProgramSaysSoAndEnds) {
         << MessageBoxLog();
     EXPECT_TRUE(WaitFor([&] { return Pids("NQTPSD.EXE").empty(); }, 20));
     EXPECT_EQ(Display(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Makes a stored job two-sided: the header's layout word, in whichever of its
+// two forms the file holds it.
+bool MakeTwoSided(const fs::path& file, uint16_t layout) {
+    std::fstream io(file, std::ios::binary | std::ios::in | std::ios::out);
+    char head[GDI_INDEX_OFFSET] = {};
+    if (!io.read(head, sizeof head))
+        return false;
+    const size_t at = std::memcmp(head, GDI_MAGIC_NT, 4) == 0
+                          ? offsetof(GdiPageHeader, twoSidedLayout)
+                          : offsetof(GdiPageHeader95, twoSidedLayout);
+    io.seekp(static_cast<std::streamoff>(at));
+    return static_cast<bool>(io.write(reinterpret_cast<const char*>(&layout), sizeof layout));
+}
+
+class DisplayRoadTurn : public DisplayRoad, public ::testing::WithParamInterface<uint16_t> {};
+INSTANTIATE_TEST_SUITE_P(Layouts, DisplayRoadTurn, ::testing::Values(1, 2));
+
+TEST_P(DisplayRoadTurn, TheTurnStartsTheDisplayAndResumeThereClosesIt) {
+    ASSERT_TRUE(StartPrinter(68, 50));
+    WritePrivateProfileStringA("PrinterStyle", "Duplexing", "0", "C:\\WINNT\\system32\\NQGDI.INI");
+    const std::string name = Draw(4);
+    ASSERT_TRUE(MakeTwoSided(SpoolFile(name), GetParam()));
+    std::vector<std::vector<uint8_t>> sent;
+    for (auto& page : testsupport::JobPages(SpoolFile(name)))
+        sent.push_back(std::move(page.bits));
+    ASSERT_EQ(sent.size(), 4u);
+    ASSERT_TRUE(Announce(name));
+
+    ASSERT_TRUE(WaitFor([&] { return Display() != nullptr; }, 30)) << "the library starts it";
+    const HWND display = Display();
+    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9021); }, 20))
+        << Text(display, 2071);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(display, 2020)) != FALSE; }, 5))
+        << "the turn has its slides";
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(display, 2012)) != FALSE; }, 5));
+    Shoot(display, "turn");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(PrintedPages(), 2u) << "the first pass";
+
+    std::string error;
+    ASSERT_TRUE(tsuser::input::Click(GetDlgItem(display, 2012), {5, 5}, &error)) << error;
+    EXPECT_TRUE(WaitFor([&] { return PrintedPages() >= 4 && !fs::exists(SpoolFile(name)); }, 30));
+    EXPECT_TRUE(WaitFor([&] { return Pids("NQTPSD.EXE").empty(); }, 20)) << "the display closes";
+    std::vector<std::vector<uint8_t>> printed;
+    for (const auto& png : PrintedPngs()) {
+        uint32_t w = 0;
+        uint32_t h = 0;
+        printed.push_back(testsupport::PngBits(png, &w, &h));
+    }
+    ASSERT_EQ(printed.size(), 4u) << "no page twice";
+    if (GetParam() == 2) {
+        // The second binding with Duplexing 0: 1, 3 | turn | 2, 4.
+        EXPECT_TRUE(printed == (std::vector<std::vector<uint8_t>>{sent[0], sent[2], sent[1], sent[3]}));
+    } else {
+        for (const auto& page : sent)
+            EXPECT_EQ(std::count(printed.begin(), printed.end(), page), 1);
+    }
 }
 
 } // namespace
