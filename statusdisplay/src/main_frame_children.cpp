@@ -134,9 +134,8 @@ bool CMainFrame::CreateTexts() {
                   {IDC_SLIDE_HINT, {310, 68, 560, 93}, 9100}};
     for (size_t i = 0; i < m_heapStatics.size(); ++i) {
         m_heapStatics[i] = std::make_unique<CStatic>();
-        if (!m_heapStatics[i]->Create(StringOf(m_hResources, labels[i].text).c_str(),
-                                      kStaticStyle, labels[i].rect, this,
-                                      static_cast<UINT>(labels[i].id)))
+        if (!m_heapStatics[i]->Create(StringOf(m_hResources, labels[i].text).c_str(), kStaticStyle,
+                                      labels[i].rect, this, static_cast<UINT>(labels[i].id)))
             return false;
     }
     if (!m_pictures[0].Create("", kStaticStyle, {300, 100, 560, 245}, this, IDC_HELP_PICTURE))

@@ -29,7 +29,8 @@ class MainFrameTest : public ::testing::Test {
         fs::create_directories(root_ / "C/RLQ4X00");
         fs::create_directories(root_ / "C/WINNT/system32");
         fs::copy_file(NQTPSDRC_FILE, root_ / "C/RLQ4X00/NQTPSDRC.DLL");
-        std::ofstream(root_ / "C/WINNT/system32/NQGDI.INI") << "[Directory]\r\nTARGETDIR=C:\\RLQ4X00\r\n";
+        std::ofstream(root_ / "C/WINNT/system32/NQGDI.INI")
+            << "[Directory]\r\nTARGETDIR=C:\\RLQ4X00\r\n";
         tsroot::SetRootDir(root_);
         tsclock::UseVirtual();
         resources_ = LoadLibraryExA("C:\\RLQ4X00\\NQTPSDRC.DLL", nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -163,7 +164,8 @@ TEST_P(MainFrameModels, PanelsPicturesAndTextsAreInPlace) {
     ASSERT_TRUE(p.ok());
     // The frame is grey, the panels white inside a sunken border.
     EXPECT_EQ(At(p, 2, 200), RGB(192, 192, 192));
-    for (const RECT& panel : {RECT{5, 61, 255, 127}, RECT{5, 132, 255, 334}, RECT{265, 61, 573, 375}}) {
+    for (const RECT& panel :
+         {RECT{5, 61, 255, 127}, RECT{5, 132, 255, 334}, RECT{265, 61, 573, 375}}) {
         EXPECT_EQ(At(p, panel.left, panel.top + 30), RGB(128, 128, 128));
         EXPECT_EQ(At(p, panel.left + 1, panel.top + 30), RGB(0, 0, 0));
         EXPECT_EQ(At(p, panel.left + 4, panel.bottom - 6), RGB(255, 255, 255));
@@ -194,11 +196,11 @@ TEST_F(MainFrameTest, ButtonsSitInPlaceAndDrawPressedAndDisabled) {
         int id;
         int x, y;
         const char* up;
-    } buttons[] = {{IDC_REDUCE, 0, 0, "REDUCEU"},   {IDC_PAUSE, 6, 344, "PAUSEU"},
-                   {IDC_RESUME, 88, 344, "RESUMEU"}, {IDC_DELETE, 175, 344, "DELETEU"},
-                   {IDC_BACK, 343, 344, "BACKU"},    {IDC_NEXT, 419, 344, "NEXTU"},
+    } buttons[] = {{IDC_REDUCE, 0, 0, "REDUCEU"},     {IDC_PAUSE, 6, 344, "PAUSEU"},
+                   {IDC_RESUME, 88, 344, "RESUMEU"},  {IDC_DELETE, 175, 344, "DELETEU"},
+                   {IDC_BACK, 343, 344, "BACKU"},     {IDC_NEXT, 419, 344, "NEXTU"},
                    {IDC_PLAY2S, 267, 344, "PLAY2SU"}, {IDC_QUIT, 495, 344, "QUITU"},
-                   {IDC_SLIDE, 268, 64, "SLIDEU"},   {IDC_EXPAND, 0, 0, "EXPANDU"},
+                   {IDC_SLIDE, 268, 64, "SLIDEU"},    {IDC_EXPAND, 0, 0, "EXPANDU"},
                    {IDC_PLAY, 267, 344, "PLAYU"}};
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.up);
@@ -236,9 +238,8 @@ TEST_F(MainFrameTest, ButtonsSitInPlaceAndDrawPressedAndDisabled) {
     SendMessageA(frame_->Child(IDC_PAUSE), BM_SETSTATE, TRUE, 0);
     const auto pressed = Shoot("pause_pressed");
     EXPECT_EQ(At(pressed, pause.left + 2, pause.top + 2), BitmapPixel("PAUSED", 2, 2));
-    const POINT downText =
-        FirstOf(pressed, {caption.left, caption.top, caption.right + 3, caption.bottom + 2},
-                RGB(0, 0, 0));
+    const POINT downText = FirstOf(
+        pressed, {caption.left, caption.top, caption.right + 3, caption.bottom + 2}, RGB(0, 0, 0));
     EXPECT_EQ(downText.x, upText.x + 3);
     EXPECT_EQ(downText.y, upText.y + 2);
     SendMessageA(frame_->Child(IDC_PAUSE), BM_SETSTATE, FALSE, 0);

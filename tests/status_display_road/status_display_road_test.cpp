@@ -163,8 +163,8 @@ class DisplayRoad : public ::testing::Test {
     }
     HMODULE Resources() {
         if (resources_ == nullptr)
-            resources_ = LoadLibraryExA("C:\\RLQ4X00\\NQTPSDRC.DLL", nullptr,
-                                        LOAD_LIBRARY_AS_DATAFILE);
+            resources_ =
+                LoadLibraryExA("C:\\RLQ4X00\\NQTPSDRC.DLL", nullptr, LOAD_LIBRARY_AS_DATAFILE);
         return resources_;
     }
     std::string String(int id) {
@@ -227,8 +227,8 @@ class DisplayRoad : public ::testing::Test {
 struct Condition {
     const char* fault; // tsprinter's name, nullptr: none
     int code;
-    int text;   // string id, 0: the unknown row
-    int help;   // help bitmap
+    int text; // string id, 0: the unknown row
+    int help; // help bitmap
     bool slides;
 };
 
@@ -278,14 +278,16 @@ TEST_P(DisplayRoadModels, EachConditionShowsItsRowAfterAPoll) {
                 << MessageBoxLog();
             EXPECT_EQ(Occurrences(MessageBoxLog(), "caption=\"No such status\""), boxes + 1);
             EXPECT_FALSE(IsWindowVisible(GetDlgItem(display, right)));
-            EXPECT_FALSE(IsWindowVisible(GetDlgItem(display, 2020))) << "no slides of a row it has not";
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(display, 2020)))
+                << "no slides of a row it has not";
             Shoot(display, std::to_string(c.code));
             continue;
         }
         ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(c.text); }, 12))
             << "shows " << c.code << ", has " << Text(display, 2071);
         // The text comes first; the rest of the row follows within the same message.
-        EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(display, 2020)) == c.slides; }, 2))
+        EXPECT_TRUE(
+            WaitFor([&] { return IsWindowVisible(GetDlgItem(display, 2020)) == c.slides; }, 2))
             << "SLIDE";
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(display, right))) << "the pictures are back";
         std::string shot = c.fault;
@@ -298,7 +300,8 @@ TEST_P(DisplayRoadModels, EachConditionShowsItsRowAfterAPoll) {
         MapWindowPoints(nullptr, display, reinterpret_cast<POINT*>(&place), 2);
         std::this_thread::sleep_for(std::chrono::milliseconds(750));
         const auto second = Shoot(display, shot + "_next_frame");
-        EXPECT_NE(At(first, place.left + 1, place.top + 1), At(second, place.left + 1, place.top + 1));
+        EXPECT_NE(At(first, place.left + 1, place.top + 1),
+                  At(second, place.left + 1, place.top + 1));
     }
     EXPECT_EQ(Occurrences(MessageBoxLog(), "caption=\"No such status\""), model == 68 ? 2u : 0u);
 }
@@ -367,10 +370,12 @@ TEST_F(DisplayRoad, AUserStartedDisplayFollowsAJobAndPollsAgainAfterIt) {
     EXPECT_TRUE(turned);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(display, 2012))) << "RESUME";
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(display, 2011))) << "PAUSE";
-    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9012); }, 60)) << "Ready at the end";
+    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9012); }, 60))
+        << "Ready at the end";
     EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(name)); }, 30));
     ASSERT_TRUE(Printer("fault paper-jam"));
-    EXPECT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9014); }, 12)) << "it polls again";
+    EXPECT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9014); }, 12))
+        << "it polls again";
     EXPECT_EQ(Pids("NQTPSD.EXE").size(), 1u);
 }
 
@@ -412,7 +417,8 @@ TEST_F(DisplayRoad, PauseResumeAndDeleteFromTheDisplayAndFromTheControlProgram) 
 
     // Delete answered No: the job goes on.
     ASSERT_TRUE(tsuser::input::Click(GetDlgItem(display, 2014), {5, 5}, &error)) << error;
-    ASSERT_TRUE(WaitFor([&] { return MessageBoxLog().find("answer=IDNO") != std::string::npos; }, 5));
+    ASSERT_TRUE(
+        WaitFor([&] { return MessageBoxLog().find("answer=IDNO") != std::string::npos; }, 5));
     const size_t afterNo = PrintedPages();
     EXPECT_TRUE(WaitFor([&] { return PrintedPages() > afterNo; }, 10)) << "resumed";
     // Delete answered Yes: the job goes, the display stays and polls.
@@ -455,7 +461,8 @@ TEST_F(DisplayRoad, TheVersionDialogShowsTheIniKeysOrVersion100) {
         if (dialog == nullptr)
             return {};
         Shoot(dialog, what);
-        std::vector<std::string> texts = {Text(dialog, 200), Text(dialog, 1013), Text(dialog, 1012)};
+        std::vector<std::string> texts = {Text(dialog, 200), Text(dialog, 1013),
+                                          Text(dialog, 1012)};
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
         WaitFor([&] { return !IsWindow(dialog); }, 10);
         return texts;
@@ -507,7 +514,8 @@ TEST_F(DisplayRoad, ASecondStartBringsTheFirstWindowForward) {
     EXPECT_TRUE(WaitFor([&] { return Pids("NQTPSD.EXE").size() == 1; }, 20));
     EXPECT_EQ(Display(), first);
     PostMessageA(first, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(WaitFor([&] { return Pids("NQTPSD.EXE").empty(); }, 20)) << "an idle display closes";
+    EXPECT_TRUE(WaitFor([&] { return Pids("NQTPSD.EXE").empty(); }, 20))
+        << "an idle display closes";
     DestroyWindow(front);
 }
 
@@ -518,9 +526,12 @@ namespace {
 TEST_F(DisplayRoad, WithoutItsResourceModuleTheProgramSaysSoAndEnds) {
     fs::remove(root_.root() / "C/RLQ4X00/NQTPSDRC.DLL");
     ASSERT_GT(WinExec("C:\\RLQ4X00\\NQTPSD.EXE", SW_SHOWNORMAL), 31u);
-    EXPECT_TRUE(WaitFor([&] { return MessageBoxLog().find("Fail to load C:\\\\RLQ4X00\\\\NQTPSDRC.DLL") !=
-                                     std::string::npos; },
-                        20))
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return MessageBoxLog().find("Fail to load C:\\\\RLQ4X00\\\\NQTPSDRC.DLL") !=
+                   std::string::npos;
+        },
+        20))
         << MessageBoxLog();
     EXPECT_TRUE(WaitFor([&] { return Pids("NQTPSD.EXE").empty(); }, 20));
     EXPECT_EQ(Display(), nullptr);
@@ -582,7 +593,8 @@ TEST_P(DisplayRoadTurn, TheTurnStartsTheDisplayAndResumeThereClosesIt) {
     ASSERT_EQ(printed.size(), 4u) << "no page twice";
     if (GetParam() == 2) {
         // The second binding with Duplexing 0: 1, 3 | turn | 2, 4.
-        EXPECT_TRUE(printed == (std::vector<std::vector<uint8_t>>{sent[0], sent[2], sent[1], sent[3]}));
+        EXPECT_TRUE(printed ==
+                    (std::vector<std::vector<uint8_t>>{sent[0], sent[2], sent[1], sent[3]}));
     } else {
         for (const auto& page : sent)
             EXPECT_EQ(std::count(printed.begin(), printed.end(), page), 1);
