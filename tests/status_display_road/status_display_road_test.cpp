@@ -500,6 +500,8 @@ TEST_F(DisplayRoad, ASecondStartBringsTheFirstWindowForward) {
     ASSERT_TRUE(StartPrinter(68));
     const HWND first = StartDisplay();
     ASSERT_NE(first, nullptr);
+    // Up and registered: its first poll is over.
+    ASSERT_TRUE(WaitFor([&] { return Text(first, 2071) == String(9012); }, 15));
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "RoadFront";
