@@ -13,9 +13,16 @@ void CPictureStatic::SetBitmap(int id) {
 
 LRESULT CPictureStatic::OnPaint(WPARAM, LPARAM) {
     CPaintDC dc(this);
-    if (m_bitmap.m_hObject != nullptr) {
-        RECT rc;
-        ::GetClientRect(m_hWnd, &rc);
+    RECT rc;
+    ::GetClientRect(m_hWnd, &rc);
+    if (m_bitmap.m_hObject == nullptr) {
+        // No picture: the background the parent gives its statics.
+        auto brush = reinterpret_cast<HBRUSH>(::SendMessageA(::GetParent(m_hWnd), WM_CTLCOLORSTATIC,
+                                                             reinterpret_cast<WPARAM>(dc.m_hDC),
+                                                             reinterpret_cast<LPARAM>(m_hWnd)));
+        ::FillRect(dc.m_hDC, &rc,
+                   brush != nullptr ? brush : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    } else {
         CDC memory;
         memory.CreateCompatibleDC(&dc);
         CBitmap* old = memory.SelectObject(&m_bitmap);

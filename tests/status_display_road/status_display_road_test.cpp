@@ -280,7 +280,8 @@ TEST_P(DisplayRoadModels, EachConditionShowsItsRowAfterAPoll) {
             EXPECT_FALSE(IsWindowVisible(GetDlgItem(display, right)));
             EXPECT_FALSE(IsWindowVisible(GetDlgItem(display, 2020)))
                 << "no slides of a row it has not";
-            Shoot(display, std::to_string(c.code));
+            const auto unknown = Shoot(display, std::to_string(c.code));
+            EXPECT_EQ(At(unknown, 301, 101), RGB(255, 255, 255)) << "no help picture";
             continue;
         }
         ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(c.text); }, 12))
