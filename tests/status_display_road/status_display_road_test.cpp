@@ -175,6 +175,18 @@ class DisplayRoad : public ::testing::Test {
     COLORREF BitmapPixel(int id, int x, int y) {
         return testsupport::BitmapPixel(Resources(), MAKEINTRESOURCEA(id), x, y);
     }
+    // A pixel of an icon of the resource module as a static draws it.
+    COLORREF IconPixel(int id, int x, int y) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP surface = CreateBitmap(32, 32, 1, 32, nullptr);
+        HGDIOBJ old = SelectObject(dc, surface);
+        DrawIcon(dc, 0, 0, LoadIconA(Resources(), MAKEINTRESOURCEA(id)));
+        const COLORREF colour = GetPixel(dc, x, y);
+        SelectObject(dc, old);
+        DeleteObject(surface);
+        DeleteDC(dc);
+        return colour;
+    }
     testsupport::WindowPicture Shoot(HWND window, const std::string& what) {
         auto picture =
             testsupport::ShootWindow(window, fs::path(SHOT_DIR) / (name_ + "_" + what + ".png"));
@@ -225,9 +237,10 @@ class DisplayRoad : public ::testing::Test {
 };
 
 struct Condition {
-    const char* fault; // tsprinter's name, nullptr: none
+    const char* fault; // tsprinter's name and argument
     int code;
     int text; // string id, 0: the unknown row
+    int icon;
     int help; // help bitmap
     bool slides;
 };
@@ -238,17 +251,19 @@ struct Condition {
 std::vector<Condition> ConditionsOf(int model) {
     const bool m68 = model == 68;
     return {
-        {"paper-jam", 180, 9014, 4003, true},
-        {"cover-open", 176, 9016, 4004, true},
-        {"toner-low", 185, 9017, 4005, true},
-        {"manual-feed", 4, 9013, 4007, true},
-        m68 ? Condition{"paper-out", 50, 0, 0, false} : Condition{"paper-out", 2, 9034, 314, true},
-        {"operator-call", 201, 9023, 4010, false},
-        {"service-error", 196, 9044, 4010, true},
-        m68 ? Condition{"offline", 177, 0, 0, false} : Condition{"offline", 1, 9019, 4010, false},
-        {"unit-error", 198, 9035, 319, true},
-        {"no-reply 1000", 209, 9015, 4001, true},
-        {"power-off", 209, 9015, 4001, true},
+        {"paper-jam", 180, 9014, 3359, 4003, true},
+        {"cover-open", 176, 9016, 3357, 4004, true},
+        {"toner-low", 185, 9017, 3361, 4005, true},
+        {"manual-feed", 4, 9013, 3354, 4007, true},
+        m68 ? Condition{"paper-out", 50, 0, 0, 0, false}
+            : Condition{"paper-out", 2, 9034, 3359, 314, true},
+        {"operator-call", 201, 9023, 3352, 4010, false},
+        {"service-error", 196, 9044, 3358, 4010, true},
+        m68 ? Condition{"offline", 177, 0, 0, 0, false}
+            : Condition{"offline", 1, 9019, 3353, 4010, false},
+        {"unit-error", 198, 9035, 317, 319, true},
+        {"no-reply 1000", 209, 9015, 3352, 4001, true},
+        {"power-off", 209, 9015, 3352, 4001, true},
     };
 }
 
@@ -295,6 +310,7 @@ TEST_P(DisplayRoadModels, EachConditionShowsItsRowAfterAPoll) {
         shot = shot.substr(0, shot.find(' '));
         const auto first = Shoot(display, shot + "_" + std::to_string(c.code));
         EXPECT_EQ(At(first, 301, 101), BitmapPixel(c.help, 1, 1)) << "the help picture";
+        EXPECT_EQ(At(first, 16, 74), IconPixel(c.icon, 1, 1)) << "the status icon";
         // The picture steps through its frames.
         RECT place{};
         GetWindowRect(GetDlgItem(display, right), &place);
