@@ -57,7 +57,13 @@ void StatusEngine::Initialise(void* window) {
         m_polling = true;
         ShowStatus(PollStatus(), false);
         m_polling = false;
-        SetIdle();
+        m_idle = true;
+        // A close that came during the first poll waits for the window to be
+        // made: applied now it would destroy the window inside its creation.
+        if (m_closePending) {
+            m_closePending = false;
+            m_view.PostClose();
+        }
         return;
     }
     EnterJobState();

@@ -143,3 +143,18 @@ TEST_F(NqtpsdrcTest, DifferentIdsLookDifferent) {
 }
 
 } // namespace
+
+namespace {
+
+// NQTPSD.RES, the program's own resources beside NQTPSD.EXE: the class icon 3200.
+TEST(NqtpsdProgramResources, HoldTheClassIcon) {
+    CompiledModule root{"STRINGTABLE { 1 \"x\" }", "nqtpsd_program_res"};
+    const auto mods = tsroot::RootDir() / "C" / "mods";
+    std::filesystem::copy_file(NQTPSD_RES_FILE, mods / "NQTPSD.RES");
+    HMODULE program = LoadStatusResources("C:\\mods\\NQTPSD.RES");
+    ASSERT_NE(program, nullptr);
+    EXPECT_NE(LoadIconA(program, MAKEINTRESOURCEA(3200)), nullptr);
+    FreeLibrary(program);
+}
+
+} // namespace

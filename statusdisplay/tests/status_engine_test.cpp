@@ -314,6 +314,14 @@ TEST_F(EngineTest, ACloseInsideAPollIsNotLost) {
     EXPECT_TRUE(view_.destroyed);
 }
 
+TEST_F(EngineTest, ACloseInsideTheFirstPollIsPostedAgainOnceTheWindowIsMade) {
+    lib_.duringQuery = [this] { engine_->OnClose(); };
+    Start(true);
+    EXPECT_FALSE(view_.destroyed) << "not inside the window's creation";
+    EXPECT_EQ(view_.postedCloses, 1);
+    EXPECT_TRUE(engine_->Idle());
+}
+
 TEST_F(EngineTest, DeleteAnsweredNoResumesAndKeepsTheWindow) {
     Start(true);
     Deliver(JobNotice(0, 1, "doc"));
