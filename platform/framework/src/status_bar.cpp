@@ -123,7 +123,8 @@ void AfxLayoutFrame(CWnd* frame, CWnd* view, const std::vector<CControlBar*>& ba
     RECT area;
     ::GetClientRect(frame->m_hWnd, &area);
     for (CControlBar* bar : bars) {
-        if (bar == nullptr || bar->m_hWnd == nullptr || !::IsWindowVisible(bar->m_hWnd)) {
+        if (bar == nullptr || bar->m_hWnd == nullptr ||
+            !(::GetWindowLongA(bar->m_hWnd, GWL_STYLE) & WS_VISIBLE)) {
             continue;
         }
         RECT rc;
