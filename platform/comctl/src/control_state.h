@@ -42,6 +42,9 @@ template <typename State> class ControlStates {
     std::map<HWND, std::unique_ptr<State>> states_;
 };
 
+// Registers a control class of this library (double clicks on).
+void RegisterControlClass(const char16_t* name, WNDPROC proc);
+
 // The parent's answer to WM_NOTIFYFORMAT: whether notices carry wide texts.
 bool ParentWantsWide(HWND hwnd);
 

@@ -24,7 +24,8 @@ ControlStates<ListView>& States() {
 HDITEMW HeaderItem(HWND header, int column, UINT mask) {
     HDITEMW item{};
     item.mask = mask;
-    SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+    SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(column),
+                 reinterpret_cast<LPARAM>(&item));
     return item;
 }
 
@@ -63,13 +64,11 @@ template <typename Item> void TakeItem(ListView& lv, ListItem& into, const Item&
 }
 
 bool Before(const std::u16string& a, const std::u16string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char16_t x, char16_t y) {
-                                            auto low = [](char16_t c) {
-                                                return c >= u'A' && c <= u'Z' ? c + 32 : c;
-                                            };
-                                            return low(x) < low(y);
-                                        });
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(), [](char16_t x, char16_t y) {
+            auto low = [](char16_t c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; };
+            return low(x) < low(y);
+        });
 }
 
 template <typename Item> LRESULT InsertItem(ListView& lv, LPARAM lParam) {
@@ -85,8 +84,9 @@ template <typename Item> LRESULT InsertItem(ListView& lv, LPARAM lParam) {
     if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
         const bool up = (style & LVS_SORTASCENDING) != 0;
         at = 0;
-        while (at < lv.items.size() && (up ? !Before(item.texts[0].text, lv.items[at].texts[0].text)
-                                           : !Before(lv.items[at].texts[0].text, item.texts[0].text))) {
+        while (at < lv.items.size() &&
+               (up ? !Before(item.texts[0].text, lv.items[at].texts[0].text)
+                   : !Before(lv.items[at].texts[0].text, item.texts[0].text))) {
             ++at;
         }
     }
@@ -165,7 +165,7 @@ template <typename Item> LRESULT GetItemText(const ListView& lv, WPARAM index, L
         return 0;
     }
     return TextToBuffer(lv.Text(static_cast<int>(index), out->iSubItem), out->pszText,
-                   out->cchTextMax);
+                        out->cchTextMax);
 }
 
 LRESULT DeleteItem(ListView& lv, int index) {
@@ -200,6 +200,23 @@ LRESULT DeleteAll(ListView& lv) {
     lv.selectOnRelease = -1;
     InvalidateRect(lv.hwnd, nullptr, TRUE);
     return TRUE;
+}
+
+// A row's text of the parent (LVN_GETDISPINFO), in the width it asked for.
+template <typename Info, typename Char>
+std::u16string AskText(HWND hwnd, UINT code, int item, int subItem, LPARAM lParam) {
+    constexpr int kBuffer = 260;
+    Char buffer[kBuffer] = {};
+    Info n{};
+    n.item.mask = LVIF_TEXT;
+    n.item.iItem = item;
+    n.item.iSubItem = subItem;
+    n.item.pszText = buffer;
+    n.item.cchTextMax = kBuffer;
+    n.item.lParam = lParam;
+    NotifyParent(hwnd, code, &n);
+    buffer[kBuffer - 1] = 0;
+    return TextIn(n.item.pszText != nullptr ? n.item.pszText : buffer);
 }
 
 LRESULT NextItem(const ListView& lv, int start, UINT flags) {
@@ -357,8 +374,8 @@ void Layout(ListView& lv) {
 LRESULT Create(HWND hwnd) {
     ListView& lv = States().Make(hwnd);
     lv.hwnd = hwnd;
-    lv.header = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(WC_HEADERW), nullptr,
-                                WS_CHILD, 0, 0, 0, 0, hwnd, nullptr, nullptr, nullptr);
+    lv.header = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(WC_HEADERW), nullptr, WS_CHILD, 0, 0,
+                                0, 0, hwnd, nullptr, nullptr, nullptr);
     if (lv.header == nullptr) {
         return -1;
     }
@@ -510,31 +527,9 @@ std::u16string ListView::Text(int item, int subItem) const {
     if (!t.callback) {
         return t.text;
     }
-    constexpr int kBuffer = 260;
-    if (ParentWantsWide(hwnd)) {
-        char16_t buffer[kBuffer] = {};
-        NMLVDISPINFOW n{};
-        n.item.mask = LVIF_TEXT;
-        n.item.iItem = item;
-        n.item.iSubItem = subItem;
-        n.item.pszText = buffer;
-        n.item.cchTextMax = kBuffer;
-        n.item.lParam = row.lParam;
-        NotifyParent(hwnd, LVN_GETDISPINFOW, &n);
-        buffer[kBuffer - 1] = 0;
-        return n.item.pszText == buffer ? std::u16string(buffer) : TextIn(n.item.pszText);
-    }
-    char buffer[kBuffer] = {};
-    NMLVDISPINFOA n{};
-    n.item.mask = LVIF_TEXT;
-    n.item.iItem = item;
-    n.item.iSubItem = subItem;
-    n.item.pszText = buffer;
-    n.item.cchTextMax = kBuffer;
-    n.item.lParam = row.lParam;
-    NotifyParent(hwnd, LVN_GETDISPINFOA, &n);
-    buffer[kBuffer - 1] = 0;
-    return n.item.pszText == buffer ? TextIn(buffer) : TextIn(n.item.pszText);
+    return ParentWantsWide(hwnd)
+               ? AskText<NMLVDISPINFOW, char16_t>(hwnd, LVN_GETDISPINFOW, item, subItem, row.lParam)
+               : AskText<NMLVDISPINFOA, char>(hwnd, LVN_GETDISPINFOA, item, subItem, row.lParam);
 }
 
 void ListView::InvalidateItem(int item) const {
