@@ -397,7 +397,8 @@ LRESULT HeaderNotice(ListView& lv, LPARAM lParam) {
 }
 
 void Destroy(HWND hwnd) {
-    ListView* lv = States().Find(hwnd);
+    const std::shared_ptr<ListView> held = States().Find(hwnd);
+    ListView* lv = held.get();
     if (lv != nullptr && !(lv->Style() & LVS_SHAREIMAGELISTS)) {
         for (HIMAGELIST& list : lv->images) {
             if (list != nullptr) {
@@ -608,15 +609,12 @@ int ListView::Focused() const {
     return -1;
 }
 
-ListView* FindListView(HWND hwnd) {
-    return States().Find(hwnd);
-}
-
 LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_CREATE) {
         return Create(hwnd);
     }
-    ListView* lv = States().Find(hwnd);
+    const std::shared_ptr<ListView> held = States().Find(hwnd);
+    ListView* lv = held.get();
     if (lv == nullptr) {
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }

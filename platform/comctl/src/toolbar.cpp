@@ -355,7 +355,8 @@ LRESULT CALLBACK ToolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     if (msg == WM_CREATE) {
         return Create(hwnd, lParam);
     }
-    Toolbar* tb = States().Find(hwnd);
+    const std::shared_ptr<Toolbar> held = States().Find(hwnd);
+    Toolbar* tb = held.get();
     if (tb == nullptr) {
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }

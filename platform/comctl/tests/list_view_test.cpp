@@ -315,3 +315,20 @@ TEST_F(ListViewTest, DraggingAHeaderDividerChangesTheColumn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListViewTest, ParentMayDestroyTheListInsideANotice) {
+    HWND list = MakeList(LVS_REPORT, 3);
+    Log().onNotify = [&](const NMHDR& n) -> LRESULT {
+        if (n.code == LVN_ITEMCHANGED && IsWindow(list)) {
+            DestroyWindow(list);
+        }
+        return 0;
+    };
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
+    Pump();
+    EXPECT_FALSE(IsWindow(list)) << "gone, and the press that was running finished safely";
+}
+
+} // namespace
