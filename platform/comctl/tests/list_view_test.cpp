@@ -332,3 +332,24 @@ TEST_F(ListViewTest, ParentMayDestroyTheListInsideANotice) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ListViewTest, CallbackTextsAreAskedOfTheParent) {
+    HWND list = MakeList(LVS_REPORT, 0);
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.pszText = LPSTR_TEXTCALLBACKA;
+    ASSERT_EQ(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)), 0);
+    Log().onNotify = [](const NMHDR& n) -> LRESULT {
+        if (n.code == LVN_GETDISPINFOA) {
+            auto& info = const_cast<NMLVDISPINFOA&>(reinterpret_cast<const NMLVDISPINFOA&>(n));
+            snprintf(info.item.pszText, static_cast<size_t>(info.item.cchTextMax), "Asked for %d",
+                     info.item.iSubItem);
+        }
+        return 0;
+    };
+    EXPECT_EQ(Text(list, 0, 0), "Asked for 0");
+}
+
+} // namespace
