@@ -240,22 +240,34 @@ LRESULT NextItem(const ListView& lv, int start, UINT flags) {
 
 // ---- columns ----
 
+// What a column record says of the header item: format, width and text.
+template <typename HdItem, typename Column> HdItem ToHeaderItem(const Column& in) {
+    HdItem item{};
+    if (in.mask & LVCF_FMT) {
+        item.mask |= HDI_FORMAT;
+        item.fmt = HDF_STRING | (in.fmt & LVCFMT_JUSTIFYMASK);
+    }
+    if (in.mask & LVCF_WIDTH) {
+        item.mask |= HDI_WIDTH;
+        item.cxy = std::max(0, in.cx);
+    }
+    if (in.mask & LVCF_TEXT) {
+        item.mask |= HDI_TEXT;
+        item.pszText = in.pszText;
+    }
+    return item;
+}
+
 template <typename Column, typename HdItem, UINT kInsert>
 LRESULT InsertColumn(ListView& lv, WPARAM at, LPARAM lParam) {
     const auto* in = reinterpret_cast<const Column*>(lParam);
     if (in == nullptr || lv.ColumnCount() >= kMaxColumns) {
         return -1;
     }
-    HdItem item{};
-    item.mask = HDI_FORMAT;
-    item.fmt = HDF_STRING | ((in->mask & LVCF_FMT) ? (in->fmt & LVCFMT_JUSTIFYMASK) : 0);
-    if (in->mask & LVCF_WIDTH) {
-        item.mask |= HDI_WIDTH;
-        item.cxy = std::max(0, in->cx);
-    }
-    if (in->mask & LVCF_TEXT) {
-        item.mask |= HDI_TEXT;
-        item.pszText = in->pszText;
+    HdItem item = ToHeaderItem<HdItem>(*in);
+    if (!(item.mask & HDI_FORMAT)) {
+        item.mask |= HDI_FORMAT;
+        item.fmt = HDF_STRING | HDF_LEFT;
     }
     const LRESULT index = SendMessageW(lv.header, kInsert, at, reinterpret_cast<LPARAM>(&item));
     if (index < 0) {
@@ -273,24 +285,13 @@ LRESULT SetColumn(ListView& lv, WPARAM at, LPARAM lParam) {
     if (in == nullptr || static_cast<int>(at) >= lv.ColumnCount()) {
         return FALSE;
     }
-    HdItem item{};
-    if (in->mask & LVCF_FMT) {
-        item.mask |= HDI_FORMAT;
-        item.fmt = HDF_STRING | (in->fmt & LVCFMT_JUSTIFYMASK);
-    }
-    if (in->mask & LVCF_WIDTH) {
-        item.mask |= HDI_WIDTH;
-        item.cxy = std::max(0, in->cx);
-    }
-    if (in->mask & LVCF_TEXT) {
-        item.mask |= HDI_TEXT;
-        item.pszText = in->pszText;
-    }
+    const HdItem item = ToHeaderItem<HdItem>(*in);
     if (in->mask & LVCF_SUBITEM) {
         lv.columnSubItems[at] = std::max(0, in->iSubItem);
     }
     InvalidateRect(lv.hwnd, nullptr, TRUE);
-    return item.mask == 0 || SendMessageW(lv.header, kSet, at, reinterpret_cast<LPARAM>(&item));
+    HdItem copy = item;
+    return item.mask == 0 || SendMessageW(lv.header, kSet, at, reinterpret_cast<LPARAM>(&copy));
 }
 
 template <typename Column, typename HdItem, UINT kGet>
