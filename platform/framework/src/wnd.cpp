@@ -8,6 +8,7 @@
 #include "fw_gdi.h"
 #include "fw_menu.h"
 #include "fw_wnd.h"
+#include "notify_reflection.h"
 #include "temporary_objects.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
@@ -375,6 +376,9 @@ CFrameWnd* CWnd::GetParentFrame() const {
 LRESULT CWnd::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COMMAND && OnCommand(wParam, lParam)) {
         return 0;
+    }
+    if (LRESULT result = 0; msg == WM_NOTIFY && AfxReflectNotify(wParam, lParam, &result)) {
+        return result; // the control that sent it took it first
     }
     if (const AFX_MSGMAP_ENTRY* e = FindMessageEntry(msg)) {
         return (this->*(e->message))(wParam, lParam);
