@@ -28,12 +28,13 @@ TEST(PageInversion, EveryWordIsFlipped) {
 
 // Both rotations against the pixel rule, on bitmaps with white blocks,
 // several strips and several byte columns, whole and partial 64 x 64 blocks
-// and more than one tile; the destination is not cleared first.
+// and more than one tile, passes of several strips whole and cut short; the
+// destination is not cleared first.
 TEST(PageRotation, FollowsThePixelRule) {
     struct Size {
         LONG w, h;
-    } sizes[] = {{8, 8},   {16, 8},   {8, 24},   {40, 16},   {64, 32},
-                 {64, 64}, {136, 72}, {72, 200}, {1040, 80}, {88, 1096}};
+    } sizes[] = {{8, 8},    {16, 8},    {8, 24},    {40, 16},   {64, 32},   {64, 64},    {136, 72},
+                 {72, 200}, {1040, 80}, {88, 1096}, {200, 520}, {136, 584}, {1048, 1032}};
     std::mt19937 rng(7);
     for (const Size& s : sizes) {
         for (bool r270 : {false, true}) {
