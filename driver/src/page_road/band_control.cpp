@@ -166,20 +166,32 @@ LONG DrvxUpNextBand(PDEV* pdev) {
     }
 }
 
-BOOL TurnPage(PDEV* pdev) {
+namespace {
+
+// Turns the page into the rotation work buffer and answers it; nullptr (and
+// PDEV_ABORT) without one.
+BYTE* TurnedPageBits(PDEV* pdev) {
     BYTE* work = RotationBuffer(pdev);
     if (work == nullptr) {
         pdev->ulFlags |= PDEV_ABORT;
-        return FALSE;
+        return nullptr;
     }
-    // The turn writes every byte of the work buffer, so it needs no clearing;
-    // the page goes back into the page bitmap, where the overlay, the frame
-    // and the N-up sheet draw on it.
+    // The turn writes every byte of the work buffer, so it needs no clearing.
     if (pdev->bRotate270) {
         BandSurfaceTransform270(work, pdev->pjPageBits, pdev->cxBandSurface, pdev->cyBandSurface,
                                 0);
     } else {
         BandSurfaceTransform(work, pdev->pjPageBits, pdev->cxBandSurface, pdev->cyBandSurface);
+    }
+    return work;
+}
+
+} // namespace
+
+BOOL TurnPage(PDEV* pdev) {
+    BYTE* work = TurnedPageBits(pdev);
+    if (work == nullptr) {
+        return FALSE;
     }
     std::memcpy(pdev->pjPageBits, work, pdev->cjPageBits);
     return TRUE;
@@ -204,11 +216,12 @@ LONG CompressTrailer(PDEV* pdev, GdiPageDirEntry& entry, const BYTE* lastRow) {
     return r;
 }
 
-LONG Drv1UpNextBand(PDEV* pdev) {
+namespace {
+
+// The overlay, the frame, the page's compression and its trailer, on the
+// page where pjPageBits, pjBand and pjCompressSrc point.
+LONG EndOnePage(PDEV* pdev) {
     GdiPageDirEntry& entry = pdev->pageDir.entry[PageDirSlot(pdev, true) - 1];
-    if (IsRotatedLayout(pdev) && !TurnPage(pdev)) {
-        return 0;
-    }
     Overlay1Band(pdev);
     if (pdev->dmPrivate.wNupFrame != 0) {
         DrawFrameBorder(pdev);
@@ -226,6 +239,36 @@ LONG Drv1UpNextBand(PDEV* pdev) {
     // The last row lies past the trailer's bytes, so it survives their clearing.
     const BYTE* lastRow = pdev->pjBand + static_cast<size_t>(pageLines - 1) * pdev->cjLine;
     return CompressTrailer(pdev, entry, lastRow);
+}
+
+} // namespace
+
+LONG Drv1UpNextBand(PDEV* pdev) {
+    if (!IsRotatedLayout(pdev)) {
+        return EndOnePage(pdev);
+    }
+    BYTE* turned = TurnedPageBits(pdev);
+    if (turned == nullptr) {
+        return 0;
+    }
+    // The turned page is drawn on and compressed where the turn put it,
+    // without a copy back into the page bitmap: meanwhile the page's
+    // pointers lead there.
+    BYTE* const page = pdev->pjPageBits;
+    BYTE* const band = pdev->pjBand;
+    BYTE* const compressSrc = pdev->pjCompressSrc;
+    pdev->pjPageBits = turned;
+    pdev->pjBand = turned;
+    pdev->pjCompressSrc = turned;
+    const LONG r = EndOnePage(pdev);
+    pdev->pjPageBits = page;
+    pdev->pjBand = band;
+    pdev->pjCompressSrc = compressSrc;
+    if (pdev->iBand < pdev->cBands) {
+        // A band follows: it is drawn on the page as this band left it.
+        std::memcpy(page, turned, pdev->cjPageBits);
+    }
+    return r;
 }
 
 LONG flushpage(PDEV* pdev) {
