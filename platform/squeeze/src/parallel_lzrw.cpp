@@ -305,6 +305,39 @@ void MeetNext(Chunk& c, const Chunk& next, std::span<const uint8_t> source, size
     }
 }
 
+// Copies n bytes (at most 64, the item bytes of a group or part of one) in a
+// few fixed-size moves that stay inside both ranges: a call of the library's
+// copy costs more than the bytes do, and neighbouring bytes may belong to a
+// part another thread is framing.
+template <size_t W> [[gnu::always_inline]] inline void MoveBytes(uint8_t* d, const uint8_t* s) {
+    uint8_t t[W];
+    std::memcpy(t, s, W);
+    std::memcpy(d, t, W);
+}
+
+// Two moves of W bytes that cover n bytes, W <= n <= 2 W.
+template <size_t W>
+[[gnu::always_inline]] inline void MoveCover(uint8_t* d, const uint8_t* s, size_t n) {
+    MoveBytes<W>(d, s);
+    MoveBytes<W>(d + n - W, s + n - W);
+}
+
+[[gnu::always_inline]] inline void CopyItems(uint8_t* d, const uint8_t* s, size_t n) {
+    if (n >= 32) {
+        MoveCover<32>(d, s, n);
+    } else if (n >= 16) {
+        MoveCover<16>(d, s, n);
+    } else if (n >= 8) {
+        MoveCover<8>(d, s, n);
+    } else if (n >= 4) {
+        MoveCover<4>(d, s, n);
+    } else if (n > 0) {
+        d[0] = s[0];
+        d[n / 2] = s[n / 2];
+        d[n - 1] = s[n - 1];
+    }
+}
+
 // Writes this chunk's items into the framed stream at their global places:
 // a whole group of its own stream in two pieces around the control word of
 // the framed group it begins in.
@@ -364,20 +397,20 @@ void Frame(Chunk& c, uint8_t* dst, size_t totalItems, std::vector<uint32_t>& gro
                 groupStart[g] = static_cast<uint32_t>(2 * g + bytes);
                 dst[2 * g + bytes] = static_cast<uint8_t>(control);
                 dst[2 * g + bytes + 1] = static_cast<uint8_t>(control >> 8);
-                std::memcpy(dst + 2 * (g + 1) + bytes, s + off, length);
+                CopyItems(dst + 2 * (g + 1) + bytes, s + off, length);
                 bytes += length;
                 item += kGroupItems;
             } else {
                 const size_t head = kGroupItems - phase;
                 const uint32_t headBits = control & ((1u << head) - 1);
                 const size_t headLength = head + Copies(headBits);
-                std::memcpy(dst + 2 * (g + 1) + bytes, s + off, headLength);
+                CopyItems(dst + 2 * (g + 1) + bytes, s + off, headLength);
                 bytes += headLength;
                 item += head;
                 bits |= headBits << phase;
                 flush(g);
                 groupStart[g + 1] = static_cast<uint32_t>(2 * (g + 1) + bytes);
-                std::memcpy(dst + 2 * (g + 2) + bytes, s + off + headLength, length - headLength);
+                CopyItems(dst + 2 * (g + 2) + bytes, s + off + headLength, length - headLength);
                 bytes += length - headLength;
                 item += phase;
                 bits = control >> head;
