@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace tsgdi {
@@ -105,6 +106,70 @@ __attribute__((target_clones("avx2", "default"))) void Transpose64(uint64_t* a) 
     std::memcpy(a, v, sizeof v);
 }
 
+// The bytes of each 64-bit lane in reverse order.
+[[gnu::always_inline]] inline void SwapLaneBytes(Quad& q) {
+    using Bytes = uint8_t __attribute__((vector_size(32)));
+    Bytes b;
+    std::memcpy(&b, &q, sizeof b);
+    const Bytes r =
+        __builtin_shufflevector(b, b, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 23, 22,
+                                21, 20, 19, 18, 17, 16, 31, 30, 29, 28, 27, 26, 25, 24);
+    std::memcpy(&q, &r, sizeof q);
+}
+
+// Turns four neighbouring whole 64 x 64 blocks of a strip at once, block l
+// in lane l: row r of the four is one read of 32 bytes at first + r * stride.
+// Word c of block l goes, in the destination's byte order, to
+// out + (64 l + c) * outStride (all zero for white blocks). The same bytes
+// of the next strip, at `next` unless it is null, are asked for meanwhile:
+// rows a stride apart are not fetched ahead by the machine.
+__attribute__((target_clones("avx2", "default"))) void TurnFour(const BYTE* first, size_t stride,
+                                                                const BYTE* next, bool reversed,
+                                                                BYTE* out, size_t outStride) {
+    Quad v[64];
+    Quad any{};
+    for (size_t row = 0; row < 64; ++row) {
+        if (next != nullptr) {
+            __builtin_prefetch(next + row * stride);
+            __builtin_prefetch(next + row * stride + sizeof(Quad) - 1);
+        }
+        Quad q;
+        std::memcpy(&q, first + row * stride, sizeof q);
+        SwapLaneBytes(q);
+        v[reversed ? 63 - row : row] = q;
+        any |= q;
+    }
+    if ((any[0] | any[1] | any[2] | any[3]) == 0) {
+        for (size_t i = 0; i < 4 * 64; ++i) {
+            std::memset(out + i * outStride, 0, 8);
+        }
+        return;
+    }
+    // Each stage swaps the j x j quadrants of the 2j x 2j blocks: words k
+    // and k + j exchange the bits under the stage's mask.
+    const auto stage = [&]<size_t J>(std::integral_constant<size_t, J>, uint64_t m) {
+        for (size_t k = 0; k < 64; ++k) {
+            if ((k & J) == 0) {
+                SwapWords<J>(v[k], v[k + J], m);
+            }
+        }
+    };
+    stage(std::integral_constant<size_t, 32>{}, 0x00000000FFFFFFFFull);
+    stage(std::integral_constant<size_t, 16>{}, 0x0000FFFF0000FFFFull);
+    stage(std::integral_constant<size_t, 8>{}, 0x00FF00FF00FF00FFull);
+    stage(std::integral_constant<size_t, 4>{}, 0x0F0F0F0F0F0F0F0Full);
+    stage(std::integral_constant<size_t, 2>{}, 0x3333333333333333ull);
+    stage(std::integral_constant<size_t, 1>{}, 0x5555555555555555ull);
+    for (size_t c = 0; c < 64; ++c) {
+        uint64_t words[4];
+        SwapLaneBytes(v[c]);
+        std::memcpy(words, &v[c], sizeof words);
+        for (size_t l = 0; l < 4; ++l) {
+            std::memcpy(out + (64 * l + c) * outStride, &words[l], 8);
+        }
+    }
+}
+
 // A pass turns up to kPassStrips strips of 64 source rows and kTileGroups
 // blocks of 64 columns at a time: each source row gives one read of 64
 // bytes, and each destination row takes one write of 64 bytes, so that no
@@ -144,8 +209,18 @@ void Turn(BYTE* dst, const BYTE* src, size_t W, size_t H, bool reversed) {
                 // rows / 8 bytes, for 270 bottom first in its last ones.
                 const size_t skip = reversed ? 8 - rows / 8 : 0;
                 const size_t at = (reversed ? dstStride - (y + rows) / 8 : y / 8) - base;
+                // Whole strips go four whole blocks at a time; what is left
+                // (a short strip, the page's right edge) block by block.
+                size_t first = 0;
+                if (rows == 64) {
+                    for (; first + 4 <= blocks && 8 * (g0 + first + 4) <= srcStride; first += 4) {
+                        const BYTE* from = src + y * srcStride + 8 * (g0 + first);
+                        TurnFour(from, srcStride, y + 128 <= H ? from + 64 * srcStride : nullptr,
+                                 reversed, pass.data() + first * 64 * kPassBytes + at, kPassBytes);
+                    }
+                }
                 uint64_t any[kTileGroups] = {};
-                for (size_t row = 0; row < 64; ++row) {
+                for (size_t row = 0; row < 64 && first < blocks; ++row) {
                     const size_t r = reversed ? 63 - row : row;
                     const BYTE* line = src + (y + row) * srcStride;
                     // The same bytes of the next strip's row, asked for a
@@ -156,7 +231,7 @@ void Turn(BYTE* dst, const BYTE* src, size_t W, size_t H, bool reversed) {
                         __builtin_prefetch(ahead);
                         __builtin_prefetch(ahead + 8 * blocks - 1);
                     }
-                    for (size_t b = 0; b < blocks; ++b) {
+                    for (size_t b = first; b < blocks; ++b) {
                         const size_t from = 8 * (g0 + b);
                         uint64_t v = 0;
                         if (row >= rows) {
@@ -172,7 +247,7 @@ void Turn(BYTE* dst, const BYTE* src, size_t W, size_t H, bool reversed) {
                         any[b] |= v;
                     }
                 }
-                for (size_t b = 0; b < blocks; ++b) {
+                for (size_t b = first; b < blocks; ++b) {
                     uint64_t* a = tile.data() + b * 64;
                     if (any[b] != 0) {
                         Transpose64(a);
@@ -197,7 +272,12 @@ void Turn(BYTE* dst, const BYTE* src, size_t W, size_t H, bool reversed) {
                 const BYTE* from = pass.data() + b * 64 * kPassBytes;
                 for (size_t c = 0; c < columns; ++c, from += kPassBytes) {
                     const size_t x = 64 * (g0 + b) + c;
-                    std::memcpy(dst + (reversed ? x : W - 1 - x) * dstStride + base, from, length);
+                    BYTE* to = dst + (reversed ? x : W - 1 - x) * dstStride + base;
+                    if (length == kPassBytes) {
+                        std::memcpy(to, from, kPassBytes);
+                    } else {
+                        std::memcpy(to, from, length);
+                    }
                 }
             }
         }
