@@ -154,30 +154,22 @@ BOOL Drv1stBandInit(PDEV* pdev) {
     return TRUE;
 }
 
-LONG DrvxUpNextBand(PDEV* pdev) {
-    ReverseIt(pdev->pjPageBits, pdev->cjPageBits * pdev->cBitsPerPel / 4);
-    switch (pdev->dmPrivate.wNup) {
-    case 2:
-        return Drv2UpNextBand(pdev);
-    case 4:
-        return Drv4UpNextBand(pdev);
-    default:
-        return Drv1UpNextBand(pdev);
-    }
-}
-
 namespace {
 
 // Turns the page into the rotation work buffer and answers it; nullptr (and
-// PDEV_ABORT) without one.
-BYTE* TurnedPageBits(PDEV* pdev) {
+// PDEV_ABORT) without one. With `invert` the page is taken inverted, as
+// ReverseIt would leave it.
+BYTE* TurnedPageBits(PDEV* pdev, bool invert) {
     BYTE* work = RotationBuffer(pdev);
     if (work == nullptr) {
         pdev->ulFlags |= PDEV_ABORT;
         return nullptr;
     }
     // The turn writes every byte of the work buffer, so it needs no clearing.
-    if (pdev->bRotate270) {
+    if (invert) {
+        BandSurfaceTransformInverted(work, pdev->pjPageBits, pdev->cxBandSurface,
+                                     pdev->cyBandSurface, pdev->bRotate270 != FALSE);
+    } else if (pdev->bRotate270) {
         BandSurfaceTransform270(work, pdev->pjPageBits, pdev->cxBandSurface, pdev->cyBandSurface,
                                 0);
     } else {
@@ -189,7 +181,7 @@ BYTE* TurnedPageBits(PDEV* pdev) {
 } // namespace
 
 BOOL TurnPage(PDEV* pdev) {
-    BYTE* work = TurnedPageBits(pdev);
+    BYTE* work = TurnedPageBits(pdev, false);
     if (work == nullptr) {
         return FALSE;
     }
@@ -241,19 +233,14 @@ LONG EndOnePage(PDEV* pdev) {
     return CompressTrailer(pdev, entry, lastRow);
 }
 
-} // namespace
-
-LONG Drv1UpNextBand(PDEV* pdev) {
-    if (!IsRotatedLayout(pdev)) {
-        return EndOnePage(pdev);
-    }
-    BYTE* turned = TurnedPageBits(pdev);
+// A page of a rotated layout: turned (and inverted with `invert`), then
+// drawn on and compressed where the turn put it, without a copy back into
+// the page bitmap: meanwhile the page's pointers lead there.
+LONG EndTurnedPage(PDEV* pdev, bool invert) {
+    BYTE* turned = TurnedPageBits(pdev, invert);
     if (turned == nullptr) {
         return 0;
     }
-    // The turned page is drawn on and compressed where the turn put it,
-    // without a copy back into the page bitmap: meanwhile the page's
-    // pointers lead there.
     BYTE* const page = pdev->pjPageBits;
     BYTE* const band = pdev->pjBand;
     BYTE* const compressSrc = pdev->pjCompressSrc;
@@ -269,6 +256,39 @@ LONG Drv1UpNextBand(PDEV* pdev) {
         std::memcpy(page, turned, pdev->cjPageBits);
     }
     return r;
+}
+
+// Whether the page's inversion can be left to its turn: a 1-bit page that
+// is exactly the turned bitmap, in whole 32-bit words as ReverseIt takes it.
+bool InvertsInTheTurn(const PDEV* pdev) {
+    const LONG w = pdev->cxBandSurface;
+    const LONG h = pdev->cyBandSurface;
+    return IsRotatedLayout(pdev) && pdev->cBitsPerPel == 1 && w > 0 && h > 0 &&
+           static_cast<ULONGLONG>(w / 8) * static_cast<ULONGLONG>(h) == pdev->cjPageBits &&
+           pdev->cjPageBits % 4 == 0;
+}
+
+} // namespace
+
+LONG Drv1UpNextBand(PDEV* pdev) {
+    return IsRotatedLayout(pdev) ? EndTurnedPage(pdev, false) : EndOnePage(pdev);
+}
+
+LONG DrvxUpNextBand(PDEV* pdev) {
+    const USHORT nup = pdev->dmPrivate.wNup;
+    if (nup != 2 && nup != 4 && InvertsInTheTurn(pdev)) {
+        // One pass over the page instead of two.
+        return EndTurnedPage(pdev, true);
+    }
+    ReverseIt(pdev->pjPageBits, pdev->cjPageBits * pdev->cBitsPerPel / 4);
+    switch (nup) {
+    case 2:
+        return Drv2UpNextBand(pdev);
+    case 4:
+        return Drv4UpNextBand(pdev);
+    default:
+        return Drv1UpNextBand(pdev);
+    }
 }
 
 LONG flushpage(PDEV* pdev) {

@@ -120,12 +120,14 @@ __attribute__((target_clones("avx2", "default"))) void Transpose64(uint64_t* a) 
 // Turns four neighbouring whole 64 x 64 blocks of a strip at once, block l
 // in lane l: row r of the four is one read of 32 bytes at first + r * stride.
 // Word c of block l goes, in the destination's byte order, to
-// out + (64 l + c) * outStride (all zero for white blocks). The same bytes
+// out + (64 l + c) * outStride (all zero for white blocks); with `invert`
+// the source's bits are taken flipped. The same bytes
 // of the next strip, at `next` unless it is null, are asked for meanwhile:
 // rows a stride apart are not fetched ahead by the machine.
 __attribute__((target_clones("avx2", "default"))) void TurnFour(const BYTE* first, size_t stride,
                                                                 const BYTE* next, bool reversed,
-                                                                BYTE* out, size_t outStride) {
+                                                                bool invert, BYTE* out,
+                                                                size_t outStride) {
     Quad v[64];
     Quad any{};
     for (size_t row = 0; row < 64; ++row) {
@@ -135,6 +137,9 @@ __attribute__((target_clones("avx2", "default"))) void TurnFour(const BYTE* firs
         }
         Quad q;
         std::memcpy(&q, first + row * stride, sizeof q);
+        if (invert) {
+            q = ~q;
+        }
         SwapLaneBytes(q);
         v[reversed ? 63 - row : row] = q;
         any |= q;
@@ -185,8 +190,8 @@ constexpr size_t kPassBytes = 8 * kPassStrips; // destination bytes of a row in 
 // destination bytes; then every destination row of the pass is written
 // whole. `reversed` picks the 270-degree turn: the strip's rows are taken
 // last first, and source column x becomes destination row x instead of
-// W-1-x.
-void Turn(BYTE* dst, const BYTE* src, size_t W, size_t H, bool reversed) {
+// W-1-x. With `invert` the source's bits are taken flipped.
+void Turn(BYTE* dst, const BYTE* src, size_t W, size_t H, bool reversed, bool invert) {
     const size_t srcStride = W / 8;
     const size_t dstStride = H / 8;
     const size_t groups = (srcStride + 7) / 8;
@@ -216,7 +221,8 @@ void Turn(BYTE* dst, const BYTE* src, size_t W, size_t H, bool reversed) {
                     for (; first + 4 <= blocks && 8 * (g0 + first + 4) <= srcStride; first += 4) {
                         const BYTE* from = src + y * srcStride + 8 * (g0 + first);
                         TurnFour(from, srcStride, y + 128 <= H ? from + 64 * srcStride : nullptr,
-                                 reversed, pass.data() + first * 64 * kPassBytes + at, kPassBytes);
+                                 reversed, invert, pass.data() + first * 64 * kPassBytes + at,
+                                 kPassBytes);
                     }
                 }
                 uint64_t any[kTileGroups] = {};
@@ -238,9 +244,11 @@ void Turn(BYTE* dst, const BYTE* src, size_t W, size_t H, bool reversed) {
                             // below the page: white
                         } else if (from + 8 <= srcStride) {
                             v = LoadBig(line + from);
+                            v = invert ? ~v : v;
                         } else {
                             for (size_t i = from; i < srcStride; ++i) {
-                                v |= uint64_t{line[i]} << (56 - 8 * (i - from));
+                                const BYTE bits = invert ? static_cast<BYTE>(~line[i]) : line[i];
+                                v |= uint64_t{bits} << (56 - 8 * (i - from));
                             }
                         }
                         tile[b * 64 + r] = v;
@@ -287,11 +295,15 @@ void Turn(BYTE* dst, const BYTE* src, size_t W, size_t H, bool reversed) {
 } // namespace
 
 void BandSurfaceTransform(BYTE* dst, const BYTE* src, LONG W, LONG H) {
-    Turn(dst, src, static_cast<size_t>(W), static_cast<size_t>(H), false);
+    Turn(dst, src, static_cast<size_t>(W), static_cast<size_t>(H), false, false);
 }
 
 void BandSurfaceTransform270(BYTE* dst, const BYTE* src, LONG W, LONG H, ULONG offset) {
-    Turn(dst + offset, src, static_cast<size_t>(W), static_cast<size_t>(H), true);
+    Turn(dst + offset, src, static_cast<size_t>(W), static_cast<size_t>(H), true, false);
+}
+
+void BandSurfaceTransformInverted(BYTE* dst, const BYTE* src, LONG W, LONG H, bool r270) {
+    Turn(dst, src, static_cast<size_t>(W), static_cast<size_t>(H), r270, true);
 }
 
 } // namespace tsgdi
