@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <mutex>
 
 namespace squz {
 
@@ -190,8 +189,6 @@ struct Chunk {
     std::vector<std::pair<size_t, uint32_t>> partial; // control bits of shared groups
 
     bool failed = false;
-    // Its parse and its try to meet the next chunk's are over.
-    std::atomic<bool> done{false};
 };
 
 // Reads the groups a step appended: their items into the bitmap where it is
@@ -573,71 +570,11 @@ std::optional<FramedStream> CompressParallel(std::span<const uint8_t> source,
             c.limit = std::min(n, c.end + margin);
         }
 
-        // The parts are framed in order, each as soon as its place in the
-        // stream is known (its chunk and the one before have met their
-        // next), by whichever thread finds it so: one at a time, into a
-        // buffer as large as any stream of the page can be. Framing a part
-        // may write past it; the next part, framed later, writes over that.
-        const size_t capacity = lzrw::CompressBound(n) + kSpill;
-        auto framed = std::make_unique_for_overwrite<uint8_t[]>(capacity);
-        FramedStream result;
-        result.inputSize = n;
-        std::mutex frameLock;
-        std::atomic<bool> framePending{false};
-        size_t nextToFrame = 0, items = 0, bytes = 0;
-        bool frameFailed = false;
-        // Frames the parts that can be; with frameLock held.
-        const auto frameReady = [&] {
-            while (nextToFrame < count && !frameFailed) {
-                const size_t k = nextToFrame;
-                Chunk& c = chunks[k];
-                if (!c.done.load(std::memory_order_acquire) || (k + 1 < count && !c.met)) {
-                    return;
-                }
-                // Each chunk gives the items from where the one before met it.
-                const size_t from = k == 0 ? 0 : chunks[k - 1].meet;
-                c.from = c.own.Locate(from);
-                // The window before the next meeting must lie in this chunk's part.
-                if (c.failed || !c.from.found || !c.to.found ||
-                    (k + 1 < count && c.to.position < from + kMaxOffset)) {
-                    frameFailed = true;
-                    return;
-                }
-                c.items = c.to.Item() - c.from.Item();
-                c.itemBytes = c.to.bytes - c.from.bytes;
-                c.firstItem = items;
-                c.firstByte = bytes;
-                result.groupStart.resize((items + c.items) / kGroupItems + 2);
-                // Only the last part's last group may be short of items.
-                const size_t total = k + 1 == count ? items + c.items : SIZE_MAX;
-                Frame(c, framed.get(), capacity, total, result.groupStart);
-                if (c.failed) {
-                    frameFailed = true;
-                    return;
-                }
-                items += c.items;
-                bytes += c.itemBytes;
-                ++nextToFrame;
-            }
-        };
-        // Whoever asks while another thread frames leaves the asking to it.
-        const auto tryFrame = [&] {
-            framePending.store(true);
-            while (framePending.load() && frameLock.try_lock()) {
-                framePending.store(false);
-                try {
-                    frameReady();
-                } catch (...) {
-                    frameFailed = true;
-                }
-                frameLock.unlock();
-            }
-        };
-
         // One round, in which no task waits for another, so that the caller
         // takes over the chunks of helpers that are slow to come: each chunk
         // is parsed and meets the next one's parse when that has begun;
-        // meetings left over, and the framing they hold up, follow here.
+        // meetings left over follow here. Then, with every part's place in
+        // the stream known, the parts are framed on this thread.
         pool->Run(count, [&](size_t k) {
             Chunk& c = chunks[k];
             Guarded(c, [&] {
@@ -654,27 +591,58 @@ std::optional<FramedStream> CompressParallel(std::span<const uint8_t> source,
                     Guarded(c, [&] { MeetNext(c, chunks[k + 1], source, settled); });
                 }
             }
-            c.done.store(true, std::memory_order_release);
-            tryFrame();
         });
         if (std::any_of(chunks.begin(), chunks.end(), [](const Chunk& c) { return c.failed; })) {
             return std::nullopt;
         }
-        for (size_t k = nextToFrame; k + 1 < count; ++k) {
+        for (size_t k = 0; k + 1 < count; ++k) {
             if (!chunks[k].met) {
                 MeetNext(chunks[k], chunks[k + 1], source, chunks[k + 1].settled.load());
             }
         }
-        frameReady();
-        if (frameFailed || nextToFrame < count) {
-            return std::nullopt;
+
+        // Each chunk gives the items from where the one before met it.
+        size_t items = 0, bytes = 0;
+        for (size_t k = 0; k < count; ++k) {
+            Chunk& c = chunks[k];
+            if (c.failed || (k + 1 < count && !c.met)) {
+                return std::nullopt;
+            }
+            const size_t from = k == 0 ? 0 : chunks[k - 1].meet;
+            c.from = c.own.Locate(from);
+            // The window before the next meeting must lie in this chunk's part.
+            if (!c.from.found || !c.to.found ||
+                (k + 1 < count && c.to.position < from + kMaxOffset)) {
+                return std::nullopt;
+            }
+            c.items = c.to.Item() - c.from.Item();
+            c.itemBytes = c.to.bytes - c.from.bytes;
+            c.firstItem = items;
+            c.firstByte = bytes;
+            items += c.items;
+            bytes += c.itemBytes;
         }
         const size_t groups = (items + kGroupItems - 1) / kGroupItems;
         const size_t padding = groups * kGroupItems - items;
         const size_t size = 2 * groups + bytes + padding;
+
+        FramedStream result;
         result.size = size;
+        result.inputSize = n;
         result.groupStart.resize(groups + 1);
-        uint8_t* dst = framed.get();
+        uint8_t* dst = place(size);
+        if (dst == nullptr) {
+            result.bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+            dst = result.bytes.get();
+        }
+        // Framing moves little more than the stream's bytes: on this thread
+        // it costs less than waking the helpers for a second round.
+        for (Chunk& c : chunks) {
+            Guarded(c, [&] { Frame(c, dst, size, items, result.groupStart); });
+        }
+        if (std::any_of(chunks.begin(), chunks.end(), [](const Chunk& c) { return c.failed; })) {
+            return std::nullopt;
+        }
 
         // Groups shared by two chunks get their control words from both.
         std::vector<std::pair<size_t, uint32_t>> shared;
@@ -693,11 +661,6 @@ std::optional<FramedStream> CompressParallel(std::span<const uint8_t> source,
         }
         std::fill(dst + size - padding, dst + size, uint8_t{0});
         result.groupStart[groups] = static_cast<uint32_t>(size);
-        if (uint8_t* wanted = place(size); wanted != nullptr) {
-            std::memcpy(wanted, dst, size);
-        } else {
-            result.bytes = std::move(framed);
-        }
 
         auto shares = std::make_shared<ChunkShares>();
         shares->shares.reserve(count);
