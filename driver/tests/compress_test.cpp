@@ -115,7 +115,9 @@ TEST_F(BandCompression, OutgrownBufferGrowsOnceAndThePageStaysWhole) {
 // A buffer that lives in TSPVMXXX.RAW is not kept once the file is closed.
 // A landscape page is inverted, turned into a work buffer that holds
 // leftovers (nothing clears it) and compressed from there with its trailer:
-// the page data decode to the turned page, by either turn and method.
+// the page data decode to the turned page, by either turn and method, with
+// the inversion done by the turn (a page bitmap of just the page) or before
+// it (a page bitmap with bytes to spare).
 TEST_F(BandCompression, LandscapePageComesOutTurned) {
     constexpr LONG kW = kLine * 8, kH = kLines; // drawn: rows of kLine bytes
     constexpr LONG kOutLine = kH / 8;
@@ -124,33 +126,37 @@ TEST_F(BandCompression, LandscapePageComesOutTurned) {
     };
     for (USHORT method : {USHORT{2}, USHORT{3}}) {
         for (BOOL turn270 : {FALSE, TRUE}) {
-            SCOPED_TRACE(testing::Message() << "method " << method << " 270 " << turn270);
-            bits_ = page_;
-            std::vector<BYTE> work(bits_.size(), 0xA5);
-            ASSERT_TRUE(Prepare(method));
-            PDEV* p = pdev_;
-            p->dmPrivate.bLsOrientation = 1;
-            p->iLayout = 0x81;
-            p->bRotate270 = turn270;
-            p->pjRotateBits = work.data();
-            ASSERT_TRUE(Drv1stBandInit(p));
-            ASSERT_EQ(DrvxUpNextBand(p), 1);
-            p->pjRotateBits = nullptr;
+            for (size_t spare : {size_t{0}, size_t{8}}) {
+                SCOPED_TRACE(testing::Message()
+                             << "method " << method << " 270 " << turn270 << " spare " << spare);
+                bits_ = page_;
+                bits_.resize(page_.size() + spare, 0x3C);
+                std::vector<BYTE> work(bits_.size(), 0xA5);
+                ASSERT_TRUE(Prepare(method));
+                PDEV* p = pdev_;
+                p->dmPrivate.bLsOrientation = 1;
+                p->iLayout = 0x81;
+                p->bRotate270 = turn270;
+                p->pjRotateBits = work.data();
+                ASSERT_TRUE(Drv1stBandInit(p));
+                ASSERT_EQ(DrvxUpNextBand(p), 1);
+                p->pjRotateBits = nullptr;
 
-            std::vector<BYTE> want(static_cast<size_t>(kOutLine * (kW + 4)), 0);
-            for (LONG y = 0; y < kH; ++y) {
-                for (LONG x = 0; x < kW; ++x) {
-                    if (bit(page_, kLine, x, y) == 0) { // black as drawn
-                        const LONG row = turn270 ? x : kW - 1 - x;
-                        const LONG column = turn270 ? kH - 1 - y : y;
-                        want[static_cast<size_t>(row * kOutLine + column / 8)] |=
-                            static_cast<BYTE>(0x80 >> (column % 8));
+                std::vector<BYTE> want(static_cast<size_t>(kOutLine * (kW + 4)), 0);
+                for (LONG y = 0; y < kH; ++y) {
+                    for (LONG x = 0; x < kW; ++x) {
+                        if (bit(page_, kLine, x, y) == 0) { // black as drawn
+                            const LONG row = turn270 ? x : kW - 1 - x;
+                            const LONG column = turn270 ? kH - 1 - y : y;
+                            want[static_cast<size_t>(row * kOutLine + column / 8)] |=
+                                static_cast<BYTE>(0x80 >> (column % 8));
+                        }
                     }
                 }
+                ExpectPageData(method, want, kOutLine);
+                FreeOutBuffer(p);
+                p->pageDir = GdiPageDirBlock{};
             }
-            ExpectPageData(method, want, kOutLine);
-            FreeOutBuffer(p);
-            p->pageDir = GdiPageDirBlock{};
         }
     }
 }

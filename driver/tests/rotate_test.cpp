@@ -26,14 +26,14 @@ TEST(PageInversion, EveryWordIsFlipped) {
     EXPECT_EQ(bits, want);
 }
 
-// Both rotations against the pixel rule, on bitmaps with white blocks,
-// several strips and several byte columns, whole and partial 64 x 64 blocks
-// and more than one tile; the destination is not cleared first.
+// Both rotations, plain and of the inverted source, against the pixel rule, on bitmaps with white
+// blocks, several strips and several byte columns, whole and partial 64 x 64 blocks and more than
+// one tile, passes of several strips whole and cut short; the destination is not cleared first.
 TEST(PageRotation, FollowsThePixelRule) {
     struct Size {
         LONG w, h;
-    } sizes[] = {{8, 8},   {16, 8},   {8, 24},   {40, 16},   {64, 32},
-                 {64, 64}, {136, 72}, {72, 200}, {1040, 80}, {88, 1096}};
+    } sizes[] = {{8, 8},    {16, 8},    {8, 24},    {40, 16},   {64, 32},   {64, 64},    {136, 72},
+                 {72, 200}, {1040, 80}, {88, 1096}, {200, 520}, {136, 584}, {1048, 1032}};
     std::mt19937 rng(7);
     for (const Size& s : sizes) {
         for (bool r270 : {false, true}) {
@@ -48,17 +48,21 @@ TEST(PageRotation, FollowsThePixelRule) {
             }
             const std::vector<BYTE> before = src;
             std::vector<BYTE> dst(src.size(), 0xA5);
+            std::vector<BYTE> inverted(src.size(), 0x5A);
             if (r270) {
                 BandSurfaceTransform270(dst.data(), src.data(), s.w, s.h, 0);
             } else {
                 BandSurfaceTransform(dst.data(), src.data(), s.w, s.h);
             }
+            BandSurfaceTransformInverted(inverted.data(), src.data(), s.w, s.h, r270);
             EXPECT_EQ(src, before);
             for (LONG y = 0; y < s.h; ++y) {
                 for (LONG x = 0; x < s.w; ++x) {
-                    int got =
-                        r270 ? Pixel(dst, s.h, s.h - 1 - y, x) : Pixel(dst, s.h, y, s.w - 1 - x);
-                    ASSERT_EQ(got, Pixel(src, s.w, x, y)) << x << "," << y;
+                    const LONG row = r270 ? x : s.w - 1 - x;
+                    const LONG column = r270 ? s.h - 1 - y : y;
+                    ASSERT_EQ(Pixel(dst, s.h, column, row), Pixel(src, s.w, x, y)) << x << "," << y;
+                    ASSERT_EQ(Pixel(inverted, s.h, column, row), 1 - Pixel(src, s.w, x, y))
+                        << "inverted " << x << "," << y;
                 }
             }
         }

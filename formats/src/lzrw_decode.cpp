@@ -48,6 +48,8 @@ struct FastEnd {
 // The copies of the fast loop without vector instructions. A copy may write
 // up to 64 bytes past d, and reads only bytes already produced.
 struct PortableMoves {
+    // The output of a group of run copies: kGroupItems * kMaxMatch bytes of value.
+    void Fill(uint8_t* d, uint8_t value) { std::memset(d, value, kGroupItems * kMaxMatch); }
     void Copy(uint8_t* d, size_t distance, size_t length) {
         const uint8_t* s = d - distance;
         if (distance >= 16) {
@@ -130,6 +132,15 @@ constexpr std::array<uint8_t, 32> kRepeatStep = [] {
 
 class Avx2Moves {
   public:
+    // The output of a group of run copies, in whole vectors: the last one
+    // spills kGroupItems bytes past it, within the fast loop's room.
+    __attribute__((target("avx2"))) void Fill(uint8_t* d, uint8_t value) {
+        const __m256i v = _mm256_set1_epi8(static_cast<char>(value));
+        static_assert(kGroupItems * kMaxMatch + kGroupItems == 32 * 32);
+        for (size_t i = 0; i < 32 * 32; i += 32) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), v);
+        }
+    }
     __attribute__((target("avx2"))) void Copy(uint8_t* d, size_t distance, size_t length) {
         const uint8_t* s = d - distance;
         const size_t c = Clamp(distance, 32);
@@ -202,10 +213,9 @@ constexpr std::array<uint8_t, 2 * kGroupItems> kRunItems = [] {
     return items;
 }();
 
-// When the group at `in` is kRunItems under control word 0xFFFF and the
-// kMaxMatch bytes before `out` are one byte value, writes the group's output
-// (that value throughout) and answers true; else writes nothing. The 64 bytes
-// before `out` must be readable.
+// Whether the group at `in` is kRunItems under control word 0xFFFF and the
+// kMaxMatch bytes before `out` are one byte value, so that its output is
+// that value throughout. The 64 bytes before `out` must be readable.
 [[gnu::always_inline]] inline bool RunGroup(const uint8_t* in, uint8_t* out) {
     if (std::memcmp(in + 2, kRunItems.data(), kRunItems.size()) != 0) {
         return false;
@@ -220,11 +230,7 @@ constexpr std::array<uint8_t, 2 * kGroupItems> kRunItems = [] {
     for (size_t i = 1; i < 8; ++i) {
         diff |= words[i] ^ every;
     }
-    if (diff != 0) {
-        return false;
-    }
-    std::memset(out, value, kGroupItems * kMaxMatch);
-    return true;
+    return diff == 0;
 }
 
 // Decodes whole groups from `in` while a whole group's input lies before
@@ -237,6 +243,7 @@ template <class Moves>
     while (in < inStop && out < outStop) {
         const uint32_t control = uint32_t{in[0]} | uint32_t{in[1]} << 8;
         if (control == 0xFFFF && RunGroup(in, out)) [[unlikely]] {
+            moves.Fill(out, out[-1]);
             in += 2 + 2 * kGroupItems;
             out += kGroupItems * kMaxMatch;
             continue;

@@ -154,32 +154,36 @@ BOOL Drv1stBandInit(PDEV* pdev) {
     return TRUE;
 }
 
-LONG DrvxUpNextBand(PDEV* pdev) {
-    ReverseIt(pdev->pjPageBits, pdev->cjPageBits * pdev->cBitsPerPel / 4);
-    switch (pdev->dmPrivate.wNup) {
-    case 2:
-        return Drv2UpNextBand(pdev);
-    case 4:
-        return Drv4UpNextBand(pdev);
-    default:
-        return Drv1UpNextBand(pdev);
-    }
-}
+namespace {
 
-BOOL TurnPage(PDEV* pdev) {
+// Turns the page into the rotation work buffer and answers it; nullptr (and
+// PDEV_ABORT) without one. With `invert` the page is taken inverted, as
+// ReverseIt would leave it.
+BYTE* TurnedPageBits(PDEV* pdev, bool invert) {
     BYTE* work = RotationBuffer(pdev);
     if (work == nullptr) {
         pdev->ulFlags |= PDEV_ABORT;
-        return FALSE;
+        return nullptr;
     }
-    // The turn writes every byte of the work buffer, so it needs no clearing;
-    // the page goes back into the page bitmap, where the overlay, the frame
-    // and the N-up sheet draw on it.
-    if (pdev->bRotate270) {
+    // The turn writes every byte of the work buffer, so it needs no clearing.
+    if (invert) {
+        BandSurfaceTransformInverted(work, pdev->pjPageBits, pdev->cxBandSurface,
+                                     pdev->cyBandSurface, pdev->bRotate270 != FALSE);
+    } else if (pdev->bRotate270) {
         BandSurfaceTransform270(work, pdev->pjPageBits, pdev->cxBandSurface, pdev->cyBandSurface,
                                 0);
     } else {
         BandSurfaceTransform(work, pdev->pjPageBits, pdev->cxBandSurface, pdev->cyBandSurface);
+    }
+    return work;
+}
+
+} // namespace
+
+BOOL TurnPage(PDEV* pdev) {
+    BYTE* work = TurnedPageBits(pdev, false);
+    if (work == nullptr) {
+        return FALSE;
     }
     std::memcpy(pdev->pjPageBits, work, pdev->cjPageBits);
     return TRUE;
@@ -204,11 +208,12 @@ LONG CompressTrailer(PDEV* pdev, GdiPageDirEntry& entry, const BYTE* lastRow) {
     return r;
 }
 
-LONG Drv1UpNextBand(PDEV* pdev) {
+namespace {
+
+// The overlay, the frame, the page's compression and its trailer, on the
+// page where pjPageBits, pjBand and pjCompressSrc point.
+LONG EndOnePage(PDEV* pdev) {
     GdiPageDirEntry& entry = pdev->pageDir.entry[PageDirSlot(pdev, true) - 1];
-    if (IsRotatedLayout(pdev) && !TurnPage(pdev)) {
-        return 0;
-    }
     Overlay1Band(pdev);
     if (pdev->dmPrivate.wNupFrame != 0) {
         DrawFrameBorder(pdev);
@@ -226,6 +231,64 @@ LONG Drv1UpNextBand(PDEV* pdev) {
     // The last row lies past the trailer's bytes, so it survives their clearing.
     const BYTE* lastRow = pdev->pjBand + static_cast<size_t>(pageLines - 1) * pdev->cjLine;
     return CompressTrailer(pdev, entry, lastRow);
+}
+
+// A page of a rotated layout: turned (and inverted with `invert`), then
+// drawn on and compressed where the turn put it, without a copy back into
+// the page bitmap: meanwhile the page's pointers lead there.
+LONG EndTurnedPage(PDEV* pdev, bool invert) {
+    BYTE* turned = TurnedPageBits(pdev, invert);
+    if (turned == nullptr) {
+        return 0;
+    }
+    BYTE* const page = pdev->pjPageBits;
+    BYTE* const band = pdev->pjBand;
+    BYTE* const compressSrc = pdev->pjCompressSrc;
+    pdev->pjPageBits = turned;
+    pdev->pjBand = turned;
+    pdev->pjCompressSrc = turned;
+    const LONG r = EndOnePage(pdev);
+    pdev->pjPageBits = page;
+    pdev->pjBand = band;
+    pdev->pjCompressSrc = compressSrc;
+    if (pdev->iBand < pdev->cBands) {
+        // A band follows: it is drawn on the page as this band left it.
+        std::memcpy(page, turned, pdev->cjPageBits);
+    }
+    return r;
+}
+
+// Whether the page's inversion can be left to its turn: a 1-bit page that
+// is exactly the turned bitmap, in whole 32-bit words as ReverseIt takes it.
+bool InvertsInTheTurn(const PDEV* pdev) {
+    const LONG w = pdev->cxBandSurface;
+    const LONG h = pdev->cyBandSurface;
+    return IsRotatedLayout(pdev) && pdev->cBitsPerPel == 1 && w > 0 && h > 0 &&
+           static_cast<ULONGLONG>(w / 8) * static_cast<ULONGLONG>(h) == pdev->cjPageBits &&
+           pdev->cjPageBits % 4 == 0;
+}
+
+} // namespace
+
+LONG Drv1UpNextBand(PDEV* pdev) {
+    return IsRotatedLayout(pdev) ? EndTurnedPage(pdev, false) : EndOnePage(pdev);
+}
+
+LONG DrvxUpNextBand(PDEV* pdev) {
+    const USHORT nup = pdev->dmPrivate.wNup;
+    if (nup != 2 && nup != 4 && InvertsInTheTurn(pdev)) {
+        // One pass over the page instead of two.
+        return EndTurnedPage(pdev, true);
+    }
+    ReverseIt(pdev->pjPageBits, pdev->cjPageBits * pdev->cBitsPerPel / 4);
+    switch (nup) {
+    case 2:
+        return Drv2UpNextBand(pdev);
+    case 4:
+        return Drv4UpNextBand(pdev);
+    default:
+        return Drv1UpNextBand(pdev);
+    }
 }
 
 LONG flushpage(PDEV* pdev) {

@@ -57,6 +57,9 @@ void ReverseIt(BYTE* p, ULONG cDwords);
 // destination starting at byte offset.
 void BandSurfaceTransform(BYTE* dst, const BYTE* src, LONG W, LONG H);
 void BandSurfaceTransform270(BYTE* dst, const BYTE* src, LONG W, LONG H, ULONG offset);
+// The same turns (r270: BandSurfaceTransform270 at offset 0) of the source
+// with its bits flipped, in one pass: the inversion and the turn of a page.
+void BandSurfaceTransformInverted(BYTE* dst, const BYTE* src, LONG W, LONG H, bool r270);
 
 void CloseLandScapeFile(PDEV* pdev);
 void ClosePortraitFile(PDEV* pdev);

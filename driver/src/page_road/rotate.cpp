@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace tsgdi {
@@ -105,71 +106,185 @@ __attribute__((target_clones("avx2", "default"))) void Transpose64(uint64_t* a) 
     std::memcpy(a, v, sizeof v);
 }
 
-// Blocks of 64 columns a tile holds at most: a tile of a Letter or Legal
-// page at 600 dpi is the whole width of a strip, about 52 KB, which stays in
-// the second-level cache while its blocks are turned.
-constexpr size_t kTileGroups = 128;
+// The bytes of each 64-bit lane in reverse order.
+[[gnu::always_inline]] inline void SwapLaneBytes(Quad& q) {
+    using Bytes = uint8_t __attribute__((vector_size(32)));
+    Bytes b;
+    std::memcpy(&b, &q, sizeof b);
+    const Bytes r =
+        __builtin_shufflevector(b, b, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 23, 22,
+                                21, 20, 19, 18, 17, 16, 31, 30, 29, 28, 27, 26, 25, 24);
+    std::memcpy(&q, &r, sizeof q);
+}
 
-// Turns a W x H source into dst (rows of H / 8 bytes) a tile at a time: up
-// to 64 source rows and kTileGroups blocks of 64 columns are read into
-// blocks of 64 x 64 pixels, each block is transposed, and every destination
-// byte is written, whole 64-bit words where the strip is full. `reversed`
-// picks the 270-degree turn: the strip's rows are taken last first, and
-// source column x becomes destination row x instead of W-1-x.
-void Turn(BYTE* dst, const BYTE* src, size_t W, size_t H, bool reversed) {
+// Turns four neighbouring whole 64 x 64 blocks of a strip at once, block l
+// in lane l: row r of the four is one read of 32 bytes at first + r * stride.
+// Word c of block l goes, in the destination's byte order, to
+// out + (64 l + c) * outStride (all zero for white blocks); with `invert`
+// the source's bits are taken flipped. The same bytes
+// of the next strip, at `next` unless it is null, are asked for meanwhile:
+// rows a stride apart are not fetched ahead by the machine.
+__attribute__((target_clones("avx2", "default"))) void TurnFour(const BYTE* first, size_t stride,
+                                                                const BYTE* next, bool reversed,
+                                                                bool invert, BYTE* out,
+                                                                size_t outStride) {
+    Quad v[64];
+    Quad any{};
+    for (size_t row = 0; row < 64; ++row) {
+        if (next != nullptr) {
+            __builtin_prefetch(next + row * stride);
+            __builtin_prefetch(next + row * stride + sizeof(Quad) - 1);
+        }
+        Quad q;
+        std::memcpy(&q, first + row * stride, sizeof q);
+        if (invert) {
+            q = ~q;
+        }
+        SwapLaneBytes(q);
+        v[reversed ? 63 - row : row] = q;
+        any |= q;
+    }
+    if ((any[0] | any[1] | any[2] | any[3]) == 0) {
+        for (size_t i = 0; i < 4 * 64; ++i) {
+            std::memset(out + i * outStride, 0, 8);
+        }
+        return;
+    }
+    // Each stage swaps the j x j quadrants of the 2j x 2j blocks: words k
+    // and k + j exchange the bits under the stage's mask.
+    const auto stage = [&]<size_t J>(std::integral_constant<size_t, J>, uint64_t m) {
+        for (size_t k = 0; k < 64; ++k) {
+            if ((k & J) == 0) {
+                SwapWords<J>(v[k], v[k + J], m);
+            }
+        }
+    };
+    stage(std::integral_constant<size_t, 32>{}, 0x00000000FFFFFFFFull);
+    stage(std::integral_constant<size_t, 16>{}, 0x0000FFFF0000FFFFull);
+    stage(std::integral_constant<size_t, 8>{}, 0x00FF00FF00FF00FFull);
+    stage(std::integral_constant<size_t, 4>{}, 0x0F0F0F0F0F0F0F0Full);
+    stage(std::integral_constant<size_t, 2>{}, 0x3333333333333333ull);
+    stage(std::integral_constant<size_t, 1>{}, 0x5555555555555555ull);
+    for (size_t c = 0; c < 64; ++c) {
+        uint64_t words[4];
+        SwapLaneBytes(v[c]);
+        std::memcpy(words, &v[c], sizeof words);
+        for (size_t l = 0; l < 4; ++l) {
+            std::memcpy(out + (64 * l + c) * outStride, &words[l], 8);
+        }
+    }
+}
+
+// A pass turns up to kPassStrips strips of 64 source rows and kTileGroups
+// blocks of 64 columns at a time: each source row gives one read of 64
+// bytes, and each destination row takes one write of 64 bytes, so that no
+// cache line is visited twice for a few bytes. The blocks of one strip
+// (4 KB) and the destination bytes of the pass (32 KB) stay in the cache.
+constexpr size_t kTileGroups = 8;
+constexpr size_t kPassStrips = 8;
+constexpr size_t kPassBytes = 8 * kPassStrips; // destination bytes of a row in a pass
+
+// Turns a W x H source into dst (rows of H / 8 bytes). Up to 64 source rows
+// and kTileGroups blocks of 64 columns are read into blocks of 64 x 64
+// pixels, each block is transposed, and its words go to the pass's
+// destination bytes; then every destination row of the pass is written
+// whole. `reversed` picks the 270-degree turn: the strip's rows are taken
+// last first, and source column x becomes destination row x instead of
+// W-1-x. With `invert` the source's bits are taken flipped.
+void Turn(BYTE* dst, const BYTE* src, size_t W, size_t H, bool reversed, bool invert) {
     const size_t srcStride = W / 8;
     const size_t dstStride = H / 8;
     const size_t groups = (srcStride + 7) / 8;
     // Word r of block b: the 8 bytes from byte column 8 (g0 + b) of row r.
-    std::vector<uint64_t> tile(std::min(groups, kTileGroups) * 64);
-    for (size_t y0 = 0; y0 < H; y0 += 64) {
-        const size_t rows = std::min<size_t>(64, H - y0);
-        // Word c of a transposed block holds source column 64 g + c: for the
-        // 90-degree turn its rows from the top in its first rows / 8 bytes,
-        // for 270 bottom first in its last ones.
-        const size_t skip = reversed ? 8 - rows / 8 : 0;
-        const size_t column = reversed ? dstStride - (y0 + rows) / 8 : y0 / 8;
+    std::vector<uint64_t> tile(kTileGroups * 64);
+    // Destination bytes of source column 64 (g0 + b) + c: row 64 b + c.
+    std::vector<BYTE> pass(kTileGroups * 64 * kPassBytes);
+    for (size_t y0 = 0; y0 < H; y0 += 64 * kPassStrips) {
+        const size_t passRows = std::min(64 * kPassStrips, H - y0);
+        // Where the pass's bytes begin in a destination row, and how many.
+        const size_t base = reversed ? dstStride - (y0 + passRows) / 8 : y0 / 8;
+        size_t length = 0;
         for (size_t g0 = 0; g0 < groups; g0 += kTileGroups) {
             const size_t blocks = std::min(kTileGroups, groups - g0);
-            for (size_t row = 0; row < 64; ++row) {
-                const size_t r = reversed ? 63 - row : row;
-                const BYTE* line = src + (y0 + row) * srcStride;
-                for (size_t b = 0; b < blocks; ++b) {
-                    const size_t at = 8 * (g0 + b);
-                    uint64_t v = 0;
-                    if (row >= rows) {
-                        // below the page: white
-                    } else if (at + 8 <= srcStride) {
-                        v = LoadBig(line + at);
-                    } else {
-                        for (size_t i = at; i < srcStride; ++i) {
-                            v |= uint64_t{line[i]} << (56 - 8 * (i - at));
+            length = 0;
+            for (size_t y = y0; y < y0 + passRows; y += 64) {
+                const size_t rows = std::min<size_t>(64, H - y);
+                // Word c of a transposed block holds source column 64 g + c:
+                // for the 90-degree turn its rows from the top in its first
+                // rows / 8 bytes, for 270 bottom first in its last ones.
+                const size_t skip = reversed ? 8 - rows / 8 : 0;
+                const size_t at = (reversed ? dstStride - (y + rows) / 8 : y / 8) - base;
+                // Whole strips go four whole blocks at a time; what is left
+                // (a short strip, the page's right edge) block by block.
+                size_t first = 0;
+                if (rows == 64) {
+                    for (; first + 4 <= blocks && 8 * (g0 + first + 4) <= srcStride; first += 4) {
+                        const BYTE* from = src + y * srcStride + 8 * (g0 + first);
+                        TurnFour(from, srcStride, y + 128 <= H ? from + 64 * srcStride : nullptr,
+                                 reversed, invert, pass.data() + first * 64 * kPassBytes + at,
+                                 kPassBytes);
+                    }
+                }
+                uint64_t any[kTileGroups] = {};
+                for (size_t row = 0; row < 64 && first < blocks; ++row) {
+                    const size_t r = reversed ? 63 - row : row;
+                    const BYTE* line = src + (y + row) * srcStride;
+                    // The same bytes of the next strip's row, asked for a
+                    // strip ahead: rows a stride apart are not fetched ahead
+                    // by the machine.
+                    if (y + 64 + row < H) {
+                        const BYTE* ahead = line + 64 * srcStride + 8 * g0;
+                        __builtin_prefetch(ahead);
+                        __builtin_prefetch(ahead + 8 * blocks - 1);
+                    }
+                    for (size_t b = first; b < blocks; ++b) {
+                        const size_t from = 8 * (g0 + b);
+                        uint64_t v = 0;
+                        if (row >= rows) {
+                            // below the page: white
+                        } else if (from + 8 <= srcStride) {
+                            v = LoadBig(line + from);
+                            v = invert ? ~v : v;
+                        } else {
+                            for (size_t i = from; i < srcStride; ++i) {
+                                const BYTE bits = invert ? static_cast<BYTE>(~line[i]) : line[i];
+                                v |= uint64_t{bits} << (56 - 8 * (i - from));
+                            }
+                        }
+                        tile[b * 64 + r] = v;
+                        any[b] |= v;
+                    }
+                }
+                for (size_t b = first; b < blocks; ++b) {
+                    uint64_t* a = tile.data() + b * 64;
+                    if (any[b] != 0) {
+                        Transpose64(a);
+                    }
+                    const size_t columns = 8 * std::min<size_t>(8, srcStride - 8 * (g0 + b));
+                    BYTE* out = pass.data() + b * 64 * kPassBytes + at;
+                    for (size_t c = 0; c < columns; ++c, out += kPassBytes) {
+                        const uint64_t v = any[b] != 0 ? a[c] : 0;
+                        if (rows == 64) {
+                            StoreBig(out, v);
+                        } else {
+                            for (size_t i = 0; i < rows / 8; ++i) {
+                                out[i] = static_cast<BYTE>(v >> (56 - 8 * (skip + i)));
+                            }
                         }
                     }
-                    tile[b * 64 + r] = v;
                 }
+                length += rows / 8;
             }
             for (size_t b = 0; b < blocks; ++b) {
-                uint64_t* a = tile.data() + b * 64;
-                uint64_t any = 0;
-                for (size_t r = 0; r < 64; ++r) {
-                    any |= a[r];
-                }
-                if (any != 0) {
-                    Transpose64(a);
-                }
-                const size_t g = g0 + b;
-                const size_t columns = 8 * std::min<size_t>(8, srcStride - 8 * g);
-                for (size_t c = 0; c < columns; ++c) {
-                    const size_t x = 64 * g + c;
-                    BYTE* out = dst + (reversed ? x : W - 1 - x) * dstStride + column;
-                    const uint64_t v = any != 0 ? a[c] : 0;
-                    if (rows == 64) {
-                        StoreBig(out, v);
+                const size_t columns = 8 * std::min<size_t>(8, srcStride - 8 * (g0 + b));
+                const BYTE* from = pass.data() + b * 64 * kPassBytes;
+                for (size_t c = 0; c < columns; ++c, from += kPassBytes) {
+                    const size_t x = 64 * (g0 + b) + c;
+                    BYTE* to = dst + (reversed ? x : W - 1 - x) * dstStride + base;
+                    if (length == kPassBytes) {
+                        std::memcpy(to, from, kPassBytes);
                     } else {
-                        for (size_t i = 0; i < rows / 8; ++i) {
-                            out[i] = static_cast<BYTE>(v >> (56 - 8 * (skip + i)));
-                        }
+                        std::memcpy(to, from, length);
                     }
                 }
             }
@@ -180,11 +295,15 @@ void Turn(BYTE* dst, const BYTE* src, size_t W, size_t H, bool reversed) {
 } // namespace
 
 void BandSurfaceTransform(BYTE* dst, const BYTE* src, LONG W, LONG H) {
-    Turn(dst, src, static_cast<size_t>(W), static_cast<size_t>(H), false);
+    Turn(dst, src, static_cast<size_t>(W), static_cast<size_t>(H), false, false);
 }
 
 void BandSurfaceTransform270(BYTE* dst, const BYTE* src, LONG W, LONG H, ULONG offset) {
-    Turn(dst + offset, src, static_cast<size_t>(W), static_cast<size_t>(H), true);
+    Turn(dst + offset, src, static_cast<size_t>(W), static_cast<size_t>(H), true, false);
+}
+
+void BandSurfaceTransformInverted(BYTE* dst, const BYTE* src, LONG W, LONG H, bool r270) {
+    Turn(dst, src, static_cast<size_t>(W), static_cast<size_t>(H), r270, true);
 }
 
 } // namespace tsgdi

@@ -33,6 +33,8 @@ constexpr size_t kNearStepRoom = 4096;
 constexpr size_t kFarStepRoom = 8 * 1024;
 // How far a parse goes between two looks for the next chunk's parse.
 constexpr size_t kMeetStep = 4096;
+// Bytes a move of framing may read and write past the item bytes it copies.
+constexpr size_t kSpill = 64;
 
 constexpr std::array<uint8_t, 256> kBitCount = [] {
     std::array<uint8_t, 256> t{};
@@ -242,7 +244,7 @@ template <typename Early> void StartChunk(Chunk& c, std::span<const uint8_t> sou
     c.state = std::make_unique<lzrw::CompressState>();
     lzrw::ResetCompressor(*c.state);
     c.own.capacity = lzrw::CompressBound(c.limit - c.begin) + kFarStepRoom + 2 * lzrw::kGroupRoom;
-    c.own.out = std::make_unique_for_overwrite<uint8_t[]>(c.own.capacity);
+    c.own.out = std::make_unique_for_overwrite<uint8_t[]>(c.own.capacity + kSpill);
     c.own.marks.reserve(256);
     c.starts.Init(c.begin, c.limit);
     c.pos = c.begin;
@@ -305,11 +307,60 @@ void MeetNext(Chunk& c, const Chunk& next, std::span<const uint8_t> source, size
     }
 }
 
-// Writes this chunk's items into the framed stream at their global places:
-// a whole group of its own stream in two pieces around the control word of
-// the framed group it begins in.
-void Frame(Chunk& c, uint8_t* dst, size_t totalItems, std::vector<uint32_t>& groupStart) {
+// The chunks' own streams and the framed stream never overlap.
+template <size_t W> [[gnu::always_inline]] inline void MoveBytes(uint8_t* d, const uint8_t* s) {
+    std::memcpy(d, s, W);
+}
+
+// Two moves of W bytes that cover n bytes, W <= n <= 2 W.
+template <size_t W>
+[[gnu::always_inline]] inline void MoveCover(uint8_t* d, const uint8_t* s, size_t n) {
+    MoveBytes<W>(d, s);
+    MoveBytes<W>(d + n - W, s + n - W);
+}
+
+// Copies n bytes (at most 64) in a few fixed-size moves that stay inside both ranges.
+[[gnu::always_inline]] inline void CopyItems(uint8_t* d, const uint8_t* s, size_t n) {
+    if (n >= 32) {
+        MoveCover<32>(d, s, n);
+    } else if (n >= 16) {
+        MoveCover<16>(d, s, n);
+    } else if (n >= 8) {
+        MoveCover<8>(d, s, n);
+    } else if (n >= 4) {
+        MoveCover<4>(d, s, n);
+    } else if (n > 0) {
+        d[0] = s[0];
+        d[n / 2] = s[n / 2];
+        d[n - 1] = s[n - 1];
+    }
+}
+
+// Item bytes of a group or part of one (at most 64) from a chunk's own
+// stream, whose buffer holds kSpill bytes more than its parse writes: a
+// call of the library's copy costs more than these bytes do. Short of the
+// stream's end, kSpill bytes are moved whatever n is; what lies past n is
+// written again by the pieces that follow, as the parts are framed one
+// after the other from the start.
+
+[[gnu::always_inline]] inline void PutItems(uint8_t* d, const uint8_t* s, size_t n,
+                                            const uint8_t* end) {
+    if (d + kSpill <= end) {
+        MoveBytes<32>(d, s);
+        MoveBytes<32>(d + 32, s + 32);
+    } else {
+        CopyItems(d, s, n);
+    }
+}
+
+// Writes this chunk's items into the framed stream of `size` bytes at their
+// global places: a whole group of its own stream in two pieces around the
+// control word of the framed group it begins in. The chunks before it are
+// framed already.
+void Frame(Chunk& c, uint8_t* dst, size_t size, size_t totalItems,
+           std::vector<uint32_t>& groupStart) {
     const uint8_t* s = c.own.out.get();
+    const uint8_t* end = dst + size;
     size_t item = c.firstItem;
     size_t bytes = c.firstByte;
     const size_t lastItem = c.firstItem + c.items; // one past
@@ -364,20 +415,20 @@ void Frame(Chunk& c, uint8_t* dst, size_t totalItems, std::vector<uint32_t>& gro
                 groupStart[g] = static_cast<uint32_t>(2 * g + bytes);
                 dst[2 * g + bytes] = static_cast<uint8_t>(control);
                 dst[2 * g + bytes + 1] = static_cast<uint8_t>(control >> 8);
-                std::memcpy(dst + 2 * (g + 1) + bytes, s + off, length);
+                PutItems(dst + 2 * (g + 1) + bytes, s + off, length, end);
                 bytes += length;
                 item += kGroupItems;
             } else {
                 const size_t head = kGroupItems - phase;
                 const uint32_t headBits = control & ((1u << head) - 1);
                 const size_t headLength = head + Copies(headBits);
-                std::memcpy(dst + 2 * (g + 1) + bytes, s + off, headLength);
+                PutItems(dst + 2 * (g + 1) + bytes, s + off, headLength, end);
                 bytes += headLength;
                 item += head;
                 bits |= headBits << phase;
                 flush(g);
                 groupStart[g + 1] = static_cast<uint32_t>(2 * (g + 1) + bytes);
-                std::memcpy(dst + 2 * (g + 2) + bytes, s + off + headLength, length - headLength);
+                PutItems(dst + 2 * (g + 2) + bytes, s + off + headLength, length - headLength, end);
                 bytes += length - headLength;
                 item += phase;
                 bits = control >> head;
@@ -519,11 +570,11 @@ std::optional<FramedStream> CompressParallel(std::span<const uint8_t> source,
             c.limit = std::min(n, c.end + margin);
         }
 
-        // Two rounds, in which no task waits for another, so that the caller
-        // takes over the chunks of helpers that are slow to come. First each
-        // chunk is parsed and meets the next one's parse when that has begun;
+        // One round, in which no task waits for another, so that the caller
+        // takes over the chunks of helpers that are slow to come: each chunk
+        // is parsed and meets the next one's parse when that has begun;
         // meetings left over follow here. Then, with every part's place in
-        // the stream known, each chunk frames its part.
+        // the stream known, the parts are framed on this thread.
         pool->Run(count, [&](size_t k) {
             Chunk& c = chunks[k];
             Guarded(c, [&] {
@@ -584,9 +635,11 @@ std::optional<FramedStream> CompressParallel(std::span<const uint8_t> source,
             result.bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
             dst = result.bytes.get();
         }
-        pool->Run(count, [&](size_t k) {
-            Guarded(chunks[k], [&] { Frame(chunks[k], dst, items, result.groupStart); });
-        });
+        // Framing moves little more than the stream's bytes: on this thread
+        // it costs less than waking the helpers for a second round.
+        for (Chunk& c : chunks) {
+            Guarded(c, [&] { Frame(c, dst, size, items, result.groupStart); });
+        }
         if (std::any_of(chunks.begin(), chunks.end(), [](const Chunk& c) { return c.failed; })) {
             return std::nullopt;
         }
