@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "compiler.h"
 #include "framework_fixture.h"
 #include "ts_user.h"
 #include "tsframework.h"
@@ -117,10 +116,7 @@ class FrameworkDialogTest : public FrameworkTest {
         FrameworkTest::SetUp();
         seen.clear();
         tsuser::ClearMessageBoxLog();
-        tsrc::Compiler compiler;
-        ASSERT_TRUE(compiler.AddText(kModule, "dlg.rsc", root_));
-        auto bytes = compiler.Finish();
-        Put("C/DLG.DLL", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        PutModule("C/DLG.DLL", kModule);
         module_ = LoadLibraryA("C:\\DLG.DLL");
         ASSERT_NE(module_, nullptr);
         AfxSetResourceHandle(module_);
