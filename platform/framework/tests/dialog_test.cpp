@@ -126,6 +126,8 @@ class FrameworkDialogTest : public FrameworkTest {
     }
     void TearDown() override {
         owner_.DestroyWindow();
+        // Window ids start again in the next test's root: no wrapper may outlive its test.
+        AfxFreeTemporaryObjects();
         AfxSetResourceHandle(nullptr);
         FreeLibrary(module_);
         FrameworkTest::TearDown();
@@ -197,6 +199,8 @@ TEST_F(FrameworkDialogTest, ModelessDialogTakesItsKeysFromTheThreadsLoop) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetWindowText(), "Title");
     EXPECT_EQ(CWnd::FromHandlePermanent(title->m_hWnd), nullptr) << "a temporary object";
+    EXPECT_TRUE(title->IsKindOf(RUNTIME_CLASS(CStatic))) << "of the control's class";
+    EXPECT_TRUE(dlg.GetDlgItem(IDOK)->IsKindOf(RUNTIME_CLASS(CButton)));
     EXPECT_EQ(CWnd::FromHandlePermanent(dlg.m_hWnd), &dlg);
 
     HWND ok = ::GetDlgItem(dlg.m_hWnd, IDOK);
