@@ -76,8 +76,8 @@ LONG InitDocumentSheet(PROPSHEETUI_INFO& info, DOCUMENTPROPERTYHEADER* h) {
     ReadDevFlag(h->hPrinter, &flag);
     // The printer's stored defaults alone, for a prompt of the spooler's own
     // (a caller without a titled window) while they hold.
-    const bool storedOnly = h->fMode == PROMPT_COPY_IN_OUT && flag == 1 &&
-                            IsOwnerTitleMatch(GetActiveWindow(), "");
+    const bool storedOnly =
+        h->fMode == PROMPT_COPY_IN_OUT && flag == 1 && IsOwnerTitleMatch(GetActiveWindow(), "");
     UiSession* s = CreateUiSession(h->hPrinter, storedOnly ? nullptr : h->pdmIn);
     if (s == nullptr)
         return Failed(info, nullptr);

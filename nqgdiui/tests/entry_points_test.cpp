@@ -6,6 +6,7 @@
 #include "ui_root.h"
 #include "ui_session.h"
 
+#include <filesystem>
 #include <cstring>
 #include <vector>
 
@@ -139,6 +140,7 @@ TEST_F(EntryPointsTest, QueueCreationAndUpgradeResetTheStoredDefaults) {
 }
 
 TEST_F(EntryPointsTest, WithoutTheSheetHostTheSheetsFail) {
+    ASSERT_TRUE(std::filesystem::remove(Host("C:\\WINNT\\system32\\compstui.dll")));
     DriverDevmode out{};
     std::u16string device = kQueue;
     EXPECT_EQ(DrvDocumentProperties(nullptr, printer_, device.data(), &out.dmPublic, nullptr,
