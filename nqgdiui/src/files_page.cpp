@@ -509,31 +509,8 @@ INT_PTR OnNotify(HWND page, PageState& p, const NMHDR& n) {
 } // namespace
 
 INT_PTR CALLBACK FilesPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_INITDIALOG) {
-        PageState* p = CreatePageState(page, SessionFromPage(lParam));
-        if (p != nullptr)
-            InitPage(page, *p);
-        return TRUE;
-    }
-    PageState* p = PageOf(page);
-    if (p == nullptr)
-        return FALSE;
-    INT_PTR answer = 0;
-    if (AnswerPageColour(page, msg, wParam, &answer))
-        return answer;
-    if (AnswerPageHelp(page, msg, wParam, lParam, kHelp))
-        return TRUE;
-    switch (msg) {
-    case WM_COMMAND:
-        return OnCommand(page, *p, LOWORD(wParam), HIWORD(wParam));
-    case WM_NOTIFY:
-        return OnNotify(page, *p, *reinterpret_cast<const NMHDR*>(lParam));
-    case WM_DESTROY:
-        DestroyPageState(page);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    static constexpr PageHandlers handlers{kHelp, InitPage, OnCommand, OnNotify, nullptr};
+    return RunPage(page, msg, wParam, lParam, handlers);
 }
 
 } // namespace nqgdiui

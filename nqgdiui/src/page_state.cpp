@@ -156,4 +156,32 @@ void ShowIcon(HWND page, int control, int iconId) {
     SendDlgItemMessageW(page, control, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
 }
 
+INT_PTR RunPage(HWND page, UINT msg, WPARAM wParam, LPARAM lParam, const PageHandlers& h) {
+    if (msg == WM_INITDIALOG) {
+        PageState* p = CreatePageState(page, SessionFromPage(lParam));
+        if (p != nullptr)
+            h.init(page, *p);
+        return TRUE;
+    }
+    PageState* p = PageOf(page);
+    if (p == nullptr)
+        return FALSE;
+    INT_PTR answer = 0;
+    if (AnswerPageColour(page, msg, wParam, &answer))
+        return answer;
+    if (AnswerPageHelp(page, msg, wParam, lParam, h.help))
+        return TRUE;
+    switch (msg) {
+    case WM_COMMAND:
+        return h.command(page, *p, LOWORD(wParam), HIWORD(wParam));
+    case WM_NOTIFY:
+        return lParam != 0 ? h.notify(page, *p, *reinterpret_cast<const NMHDR*>(lParam)) : FALSE;
+    case WM_DESTROY:
+        DestroyPageState(page);
+        return TRUE;
+    default:
+        return h.other != nullptr && h.other(page, *p, msg, wParam, lParam) ? TRUE : FALSE;
+    }
+}
+
 } // namespace nqgdiui

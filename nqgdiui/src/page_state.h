@@ -60,4 +60,16 @@ void PageChanged(HWND page);
 INT_PTR NotifyResult(HWND page, LONG_PTR result);
 void ShowIcon(HWND page, int control, int iconId);
 
+// What a document page does with its messages; the common ones (the page's
+// record, colours, help, its end) are answered by RunPage.
+struct PageHandlers {
+    std::span<const HelpEntry> help;
+    void (*init)(HWND page, PageState& p);
+    INT_PTR (*command)(HWND page, PageState& p, int control, WORD notice);
+    INT_PTR (*notify)(HWND page, PageState& p, const NMHDR& notice);
+    // Any other message; false when the page does not take it.
+    bool (*other)(HWND page, PageState& p, UINT msg, WPARAM wParam, LPARAM lParam);
+};
+INT_PTR RunPage(HWND page, UINT msg, WPARAM wParam, LPARAM lParam, const PageHandlers& h);
+
 } // namespace nqgdiui

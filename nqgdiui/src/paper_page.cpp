@@ -223,7 +223,7 @@ void RestoreDefaults(HWND page, PageState& p) {
     SetDlgItemInt(page, SCALE, 100, FALSE);
 }
 
-INT_PTR OnCommand(HWND page, PageState& p, WORD control, WORD notice) {
+INT_PTR OnCommand(HWND page, PageState& p, int control, WORD notice) {
     DriverDevmode& w = Working(p);
     bool changed = true;
     switch (control) {
@@ -336,31 +336,8 @@ bool IsTwoSidedPaper(int paperId) {
 }
 
 INT_PTR CALLBACK PaperPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_INITDIALOG) {
-        PageState* p = CreatePageState(page, SessionFromPage(lParam));
-        if (p != nullptr)
-            InitPage(page, *p);
-        return TRUE;
-    }
-    PageState* p = PageOf(page);
-    if (p == nullptr)
-        return FALSE;
-    INT_PTR answer = 0;
-    if (AnswerPageColour(page, msg, wParam, &answer))
-        return answer;
-    if (AnswerPageHelp(page, msg, wParam, lParam, kHelp))
-        return TRUE;
-    switch (msg) {
-    case WM_COMMAND:
-        return OnCommand(page, *p, LOWORD(wParam), HIWORD(wParam));
-    case WM_NOTIFY:
-        return OnNotify(page, *p, *reinterpret_cast<const NMHDR*>(lParam));
-    case WM_DESTROY:
-        DestroyPageState(page);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    static constexpr PageHandlers handlers{kHelp, InitPage, OnCommand, OnNotify, nullptr};
+    return RunPage(page, msg, wParam, lParam, handlers);
 }
 
 } // namespace nqgdiui

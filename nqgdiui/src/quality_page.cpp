@@ -63,14 +63,13 @@ DWORD ColourCount(const BITMAPINFOHEADER& h) {
 }
 
 // The preview's header when the resource holds a whole DIB of it.
-const BITMAPINFOHEADER* PreviewHeader(HMODULE library, HANDLE bitmap) {
+const BITMAPINFOHEADER* PreviewHeader(HANDLE bitmap) {
     if (bitmap == nullptr)
         return nullptr;
     auto* h = static_cast<const BITMAPINFOHEADER*>(LockResource(bitmap));
     if (h == nullptr || h->biSize < sizeof(BITMAPINFOHEADER) || h->biWidth <= 0 ||
         h->biHeight == 0 || h->biPlanes != 1 || ColourCount(*h) > 256)
         return nullptr;
-    (void)library;
     return h;
 }
 
@@ -209,7 +208,7 @@ void RestoreDefaults(HWND page, PageState& p) {
     RedrawPreview(page);
 }
 
-INT_PTR OnCommand(HWND page, PageState& p, int control) {
+INT_PTR OnCommand(HWND page, PageState& p, int control, WORD) {
     PrivateDevmode& d = Working(p).dmPrivate;
     switch (control) {
     case ENHANCED:
@@ -239,7 +238,7 @@ INT_PTR OnCommand(HWND page, PageState& p, int control) {
 // the gray the tables make of its own gray.
 void DrawPreview(PageState& p, const DRAWITEMSTRUCT& item) {
     UiSession& s = *p.session;
-    const BITMAPINFOHEADER* h = PreviewHeader(s.resourceLibrary, s.previewBitmap);
+    const BITMAPINFOHEADER* h = PreviewHeader(s.previewBitmap);
     if (h == nullptr)
         return;
     const DWORD colours = ColourCount(*h);
@@ -298,6 +297,22 @@ INT_PTR OnNotify(HWND page, PageState& p, const NMHDR& n) {
     }
 }
 
+// The bars' requests and the preview's drawing.
+bool OnOther(HWND page, PageState& p, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_HSCROLL) {
+        OnScroll(page, p, reinterpret_cast<HWND>(lParam), LOWORD(wParam),
+                 static_cast<short>(HIWORD(wParam)));
+        return true;
+    }
+    if (msg == WM_DRAWITEM) {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item != nullptr && item->CtlID == PREVIEW)
+            DrawPreview(p, *item);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 UINT CALLBACK QualityPageCallback(HWND, UINT msg, PROPSHEETPAGEW* page) {
@@ -309,7 +324,7 @@ UINT CALLBACK QualityPageCallback(HWND, UINT msg, PROPSHEETPAGEW* page) {
         HRSRC found = FindResourceW(s->resourceLibrary, MAKEINTRESOURCEW(PREVIEW_BITMAP),
                                     MAKEINTRESOURCEW(2)); // RT_BITMAP
         s->previewBitmap = found != nullptr ? LoadResource(s->resourceLibrary, found) : nullptr;
-        const BITMAPINFOHEADER* h = PreviewHeader(s->resourceLibrary, s->previewBitmap);
+        const BITMAPINFOHEADER* h = PreviewHeader(s->previewBitmap);
         const DWORD size = found != nullptr ? SizeofResource(s->resourceLibrary, found) : 0;
         // A picture whose header, colours and rows are not all there is not shown.
         if (h != nullptr) {
@@ -353,41 +368,8 @@ UINT CALLBACK QualityPageCallback(HWND, UINT msg, PROPSHEETPAGEW* page) {
 }
 
 INT_PTR CALLBACK QualityPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_INITDIALOG) {
-        PageState* p = CreatePageState(page, SessionFromPage(lParam));
-        if (p != nullptr)
-            InitPage(page, *p);
-        return TRUE;
-    }
-    PageState* p = PageOf(page);
-    if (p == nullptr)
-        return FALSE;
-    INT_PTR answer = 0;
-    if (AnswerPageColour(page, msg, wParam, &answer))
-        return answer;
-    if (AnswerPageHelp(page, msg, wParam, lParam, kHelp))
-        return TRUE;
-    switch (msg) {
-    case WM_HSCROLL:
-        OnScroll(page, *p, reinterpret_cast<HWND>(lParam), LOWORD(wParam),
-                 static_cast<short>(HIWORD(wParam)));
-        return TRUE;
-    case WM_COMMAND:
-        return OnCommand(page, *p, LOWORD(wParam));
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item != nullptr && item->CtlID == PREVIEW)
-            DrawPreview(*p, *item);
-        return TRUE;
-    }
-    case WM_NOTIFY:
-        return OnNotify(page, *p, *reinterpret_cast<const NMHDR*>(lParam));
-    case WM_DESTROY:
-        DestroyPageState(page);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    static constexpr PageHandlers handlers{kHelp, InitPage, OnCommand, OnNotify, OnOther};
+    return RunPage(page, msg, wParam, lParam, handlers);
 }
 
 } // namespace nqgdiui
