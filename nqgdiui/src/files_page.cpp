@@ -68,6 +68,12 @@ constexpr std::array<int, 14> kRemoteControls = {1140, 1141, 1143, 1144, 1147, 1
 constexpr uint16_t OVERLAY_MODES =
     PDM_OPT_OVERLAY_MODE_1 | PDM_OPT_OVERLAY_EVERY_PAGE | PDM_OPT_OVERLAY_PAGE_RANGE;
 
+// A remote queue's file controls stay disabled whatever a group update asks.
+void KeepRemoteDisabled(HWND page, const PageState& p) {
+    if (p.remote)
+        EnableControls(page, kRemoteControls, false);
+}
+
 // What each file of the page is made of.
 struct FileControls {
     int check;
@@ -161,6 +167,7 @@ void UpdateEndPageGroup(HWND page, PageState& p, int file) {
     EnableIfPermitted(page, f.edit, on);
     EnableIfPermitted(page, f.browse, on);
     ShowFile(page, f.edit, FileField(d, file));
+    KeepRemoteDisabled(page, p);
 }
 
 void UpdateCoverPageGroup(HWND page, PageState& p) {
@@ -192,6 +199,7 @@ void UpdateOverlayGroup(HWND page, PageState& p) {
     EnableIfPermitted(page, RANGE_LAST, range);
     SetDlgItemInt(page, RANGE_FIRST, d.wOverlayFirst, FALSE);
     SetDlgItemInt(page, RANGE_LAST, d.wOverlayLast, FALSE);
+    KeepRemoteDisabled(page, p);
 }
 
 void UpdateFileGroups(HWND page, PageState& p) {
@@ -239,8 +247,7 @@ void InitPage(HWND page, PageState& p) {
         EnableControls(page, kChangeControls, false);
         EnableWindow(page, FALSE);
     }
-    if (p.remote)
-        EnableControls(page, kRemoteControls, false);
+    KeepRemoteDisabled(page, p);
 }
 
 void DefaultFileOf(PageState& p, int file) {

@@ -377,6 +377,10 @@ TEST_F(FilesPageTest, ARemoteQueueKeepsItsFileControlsDisabled) {
     EXPECT_TRUE(IsWindowEnabled(Item(OVERLAY_FIRST)));
     EXPECT_TRUE(Checked(OVERLAY_FIRST)) << "the first radio follows the overlay bit";
     EXPECT_TRUE(IsWindowEnabled(Item(SPOOL)));
+    // The radio that stays enabled updates the group: the file controls stay off.
+    Click(OVERLAY_FIRST);
+    for (int id : {1140, 1141, 1148, 1402, 1403, 1159})
+        EXPECT_FALSE(IsWindowEnabled(Item(id))) << id;
 }
 
 } // namespace

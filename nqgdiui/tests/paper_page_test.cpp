@@ -77,13 +77,7 @@ TEST_F(PaperPageTest, InputReachesTheDevmodeAndTheUiDataFileOnOk) {
          },
          {8836}},
         {"frame", [&] { Click(FRAME); }, [&] { EXPECT_EQ(p.wNupFrame, 1); }, {}},
-        {"tray 2",
-         [&] { Pick(BIN_LIST, TRAY2_AT); },
-         [&] {
-             EXPECT_EQ(d.dmDefaultSource, 2);
-             EXPECT_EQ(p.CurrentBin.binId, 2);
-         },
-         {}},
+        {"tray 2", [&] { Pick(BIN_LIST, TRAY2_AT); }, [&] { EXPECT_EQ(d.dmDefaultSource, 2); }, {}},
         {"3 copies",
          [&] { Type(COPIES, "3"); },
          [&] {
@@ -117,6 +111,7 @@ TEST_F(PaperPageTest, InputReachesTheDevmodeAndTheUiDataFileOnOk) {
     EXPECT_EQ(out_.dmPublic.dmCopies, 3);
     EXPECT_EQ(out_.dmPublic.dmScale, 80);
     EXPECT_EQ(out_.dmPublic.dmDefaultSource, 2);
+    EXPECT_EQ(out_.dmPrivate.CurrentBin.binId, 2) << "the save takes the source's row";
     EXPECT_EQ(out_.dmPrivate.wNup, 2);
     EXPECT_EQ(out_.dmPrivate.wNupFrame, 1);
     EXPECT_EQ(out_.dmPrivate.dwPrivDATA, PDM_PRIVDATA_UI);
