@@ -6,9 +6,11 @@
 
 #include "winuser.h"
 
-// The header of every WM_NOTIFY of the common controls.
-#ifndef TS_NMHDR_DEFINED
-#define TS_NMHDR_DEFINED
+// The header of every WM_NOTIFY of the common controls: the controls' own
+// notice header where there is one.
+#if __has_include("commctrl_notify.h")
+#include "commctrl_notify.h"
+#else
 struct NMHDR {
     HWND hwndFrom;
     UINT_PTR idFrom;

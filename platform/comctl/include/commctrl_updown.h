@@ -3,8 +3,9 @@
 // (a non-zero answer refuses the step), moves the position within the range
 // (UDS_WRAP: round), writes it into the buddy (UDS_SETBUDDYINT) and tells the
 // parent WM_VSCROLL (UDS_HORZ: WM_HSCROLL) SB_THUMBPOSITION, then
-// SB_ENDSCROLL when the button comes up. The range is Windows' by default:
-// from 100 down to 0.
+// SB_ENDSCROLL when the button comes up; with UDS_ARROWKEYS the buddy's Up
+// and Down keys step it the same way. The range is Windows' by default: from
+// 100 down to 0.
 #pragma once
 
 #include "commctrl_tab.h" // NMHDR

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace tscomctl {
 namespace {
@@ -71,6 +72,15 @@ std::u16string TextParam(const void* text, bool wide) {
                 : tsroot::Widen(static_cast<const char*>(text));
 }
 
+std::optional<TabItem> ItemAt(HWND tab, int index) {
+    return WithStrip(tab, [&](TabStrip& s) -> std::optional<TabItem> {
+        if (index < 0 || index >= static_cast<int>(s.items.size())) {
+            return std::nullopt;
+        }
+        return s.items[static_cast<size_t>(index)];
+    });
+}
+
 // TCITEMA and TCITEMW differ only in the type of pszText.
 LRESULT SetItem(HWND tab, int index, const TCITEMW* item, bool wide, bool insert) {
     if (item == nullptr) {
@@ -78,16 +88,11 @@ LRESULT SetItem(HWND tab, int index, const TCITEMW* item, bool wide, bool insert
     }
     TabItem value;
     if (!insert) {
-        bool known = WithStrip(tab, [&](TabStrip& s) {
-            if (index < 0 || index >= static_cast<int>(s.items.size())) {
-                return false;
-            }
-            value = s.items[static_cast<size_t>(index)];
-            return true;
-        });
+        auto known = ItemAt(tab, index);
         if (!known) {
             return FALSE;
         }
+        value = *known;
     }
     if (item->mask & TCIF_TEXT) {
         value.text = TextParam(item->pszText, wide);
@@ -132,17 +137,11 @@ LRESULT GetItem(HWND tab, int index, TCITEMW* item, bool wide) {
     if (item == nullptr) {
         return FALSE;
     }
-    TabItem value;
-    bool known = WithStrip(tab, [&](TabStrip& s) {
-        if (index < 0 || index >= static_cast<int>(s.items.size())) {
-            return false;
-        }
-        value = s.items[static_cast<size_t>(index)];
-        return true;
-    });
+    auto known = ItemAt(tab, index);
     if (!known) {
         return FALSE;
     }
+    const TabItem& value = *known;
     if ((item->mask & TCIF_TEXT) && item->pszText != nullptr && item->cchTextMax > 0) {
         auto room = static_cast<size_t>(item->cchTextMax - 1);
         if (wide) {

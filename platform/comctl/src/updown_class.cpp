@@ -196,6 +196,69 @@ void Step(HWND hwnd, int direction) {
     TellParent(hwnd, SB_THUMBPOSITION, pos);
 }
 
+// UDS_ARROWKEYS: the buddy's Up and Down keys step the control, through a
+// procedure put in front of the buddy's own while the pair lasts.
+struct BuddyHook {
+    HWND updown = nullptr;
+    WNDPROC previous = nullptr;
+};
+
+std::map<HWND, BuddyHook>& Hooks() {
+    static std::map<HWND, BuddyHook> hooks; // goes with the module when it is unloaded
+    return hooks;
+}
+
+LRESULT CALLBACK BuddyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    BuddyHook hook;
+    {
+        std::lock_guard lock(mutex);
+        auto it = Hooks().find(hwnd);
+        if (it == Hooks().end()) {
+            return DefWindowProcW(hwnd, msg, wParam, lParam);
+        }
+        hook = it->second;
+        if (msg == WM_NCDESTROY) {
+            Hooks().erase(it);
+        }
+    }
+    bool arrow = wParam == VK_UP || wParam == VK_DOWN;
+    if (arrow && msg == WM_KEYDOWN && IsWindow(hook.updown)) {
+        Step(hook.updown, wParam == VK_UP ? 1 : -1);
+        return 0;
+    }
+    if (arrow && msg == WM_KEYUP && IsWindow(hook.updown)) {
+        TellParent(hook.updown, SB_ENDSCROLL, Get(hook.updown).pos);
+        return 0;
+    }
+    return CallWindowProcW(hook.previous, hwnd, msg, wParam, lParam);
+}
+
+void HookBuddy(HWND updown, HWND buddy) {
+    auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(buddy, GWLP_WNDPROC));
+    if (!(Style(updown) & UDS_ARROWKEYS) || previous == nullptr || previous == BuddyProc) {
+        return; // not asked for, another process's window, or hooked already
+    }
+    {
+        std::lock_guard lock(mutex);
+        Hooks()[buddy] = BuddyHook{updown, previous};
+    }
+    SetWindowLongPtrW(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BuddyProc));
+}
+
+void UnhookBuddy(HWND updown, HWND buddy) {
+    WNDPROC previous = nullptr;
+    {
+        std::lock_guard lock(mutex);
+        auto it = Hooks().find(buddy);
+        if (it == Hooks().end() || it->second.updown != updown) {
+            return;
+        }
+        previous = it->second.previous;
+        Hooks().erase(it);
+    }
+    SetWindowLongPtrW(buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+}
+
 void Arrow(HDC dc, RECT r, int direction, bool horizontal) {
     int cx = (r.left + r.right) / 2;
     int cy = (r.top + r.bottom) / 2;
@@ -255,6 +318,7 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         if (Style(hwnd) & UDS_AUTOBUDDY) {
             Attach(hwnd, GetWindow(hwnd, GW_HWNDPREV));
+            HookBuddy(hwnd, Get(hwnd).buddy);
         }
         return 0;
     case WM_PAINT:
@@ -315,12 +379,15 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return CurrentPos(hwnd);
     case UDM_SETBUDDY: {
         HWND old = Get(hwnd).buddy;
+        UnhookBuddy(hwnd, old);
         Attach(hwnd, reinterpret_cast<HWND>(wParam));
+        HookBuddy(hwnd, reinterpret_cast<HWND>(wParam));
         return reinterpret_cast<LRESULT>(old);
     }
     case UDM_GETBUDDY:
         return reinterpret_cast<LRESULT>(Get(hwnd).buddy);
     case WM_NCDESTROY: {
+        UnhookBuddy(hwnd, Get(hwnd).buddy);
         std::lock_guard lock(mutex);
         States().erase(hwnd);
         return 0;

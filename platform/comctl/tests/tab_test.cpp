@@ -2,7 +2,7 @@
 // a change of tab by click or arrow key asked (TCN_SELCHANGING, refusable)
 // and told (TCN_SELCHANGE), TCM_SETCURSEL silent, the display area, drawn tabs.
 #include "commctrl.h"
-#include "ts_root.h"
+#include "loaded_comctl.h"
 #include "ts_user.h"
 #include "window_picture.h"
 #include "winkernel.h"
@@ -10,9 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,21 +35,13 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-class TabTest : public ::testing::Test {
+class TabTest : public LoadedComctl {
   protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() / ("tab_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root_);
-        auto system = root_ / "C" / "WINNT" / "system32";
-        std::filesystem::create_directories(system);
-        std::filesystem::copy_file(COMCTL32_MODULE, system / "COMCTL32.DLL");
-        tsroot::SetRootDir(root_);
-        module_ = LoadLibraryA("COMCTL32.DLL");
-        ASSERT_NE(module_, nullptr);
-        auto init =
-            reinterpret_cast<void(WINAPI*)()>(GetProcAddress(module_, MAKEINTRESOURCEA(17)));
-        ASSERT_NE(init, nullptr);
-        init();
+        LoadedComctl::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         WNDCLASSW wc{};
         wc.lpfnWndProc = HostProc;
         wc.lpszClassName = reinterpret_cast<LPCWSTR>(u"TabHost");
@@ -78,16 +68,13 @@ class TabTest : public ::testing::Test {
     }
     void TearDown() override {
         DestroyWindow(host_);
-        FreeLibrary(module_);
-        std::filesystem::remove_all(root_);
+        LoadedComctl::TearDown();
     }
     POINT Middle(int index) {
         RECT rc{};
         EXPECT_TRUE(SendMessageW(g_tab, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rc)));
         return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     }
-    std::filesystem::path root_;
-    HMODULE module_ = nullptr;
     HWND host_ = nullptr;
 };
 

@@ -2,15 +2,13 @@
 // pages use it for copies and scale: range and position, the number in the
 // buddy, steps by click with UDN_DELTAPOS and WM_VSCROLL to the parent.
 #include "commctrl.h"
-#include "ts_root.h"
+#include "loaded_comctl.h"
 #include "ts_user.h"
 #include "winkernel.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -44,21 +42,13 @@ std::string Text(HWND hwnd) {
     return text;
 }
 
-class UpDownTest : public ::testing::Test {
+class UpDownTest : public LoadedComctl {
   protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() / ("updown_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root_);
-        auto system = root_ / "C" / "WINNT" / "system32";
-        std::filesystem::create_directories(system);
-        std::filesystem::copy_file(COMCTL32_MODULE, system / "COMCTL32.DLL");
-        tsroot::SetRootDir(root_);
-        module_ = LoadLibraryA("COMCTL32.DLL");
-        ASSERT_NE(module_, nullptr);
-        auto init =
-            reinterpret_cast<void(WINAPI*)()>(GetProcAddress(module_, MAKEINTRESOURCEA(17)));
-        ASSERT_NE(init, nullptr);
-        init();
+        LoadedComctl::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         WNDCLASSW wc{};
         wc.lpfnWndProc = PageProc;
         wc.lpszClassName = reinterpret_cast<LPCWSTR>(u"UpDownPage");
@@ -71,7 +61,8 @@ class UpDownTest : public ::testing::Test {
                               reinterpret_cast<HMENU>(1818), nullptr, nullptr);
         updown_ =
             CreateWindowW(reinterpret_cast<LPCWSTR>(UPDOWN_CLASSW), nullptr,
-                          WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT,
+                          WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT |
+                              UDS_ARROWKEYS,
                           0, 0, 16, 20, page_, reinterpret_cast<HMENU>(1819), nullptr, nullptr);
         ASSERT_NE(updown_, nullptr);
         g_events.clear();
@@ -79,16 +70,13 @@ class UpDownTest : public ::testing::Test {
     }
     void TearDown() override {
         DestroyWindow(page_);
-        FreeLibrary(module_);
-        std::filesystem::remove_all(root_);
+        LoadedComctl::TearDown();
     }
     bool ClickArrow(bool up) {
         RECT rc;
         GetClientRect(updown_, &rc);
         return tsuser::input::Click(updown_, POINT{rc.right / 2, up ? 2 : rc.bottom - 3});
     }
-    std::filesystem::path root_;
-    HMODULE module_ = nullptr;
     HWND page_ = nullptr;
     HWND edit_ = nullptr;
     HWND updown_ = nullptr;
@@ -151,6 +139,15 @@ TEST_F(UpDownTest, AClickStepsWithinTheRangeAndTellsTheParent) {
         EXPECT_EQ(g_events, s.events) << s.what;
         EXPECT_EQ(Text(edit_), s.text) << s.what;
     }
+    // The buddy's arrow keys step as the arrows do; other keys stay the buddy's.
+    g_events.clear();
+    ASSERT_TRUE(tsuser::input::PressKeys(edit_, {VK_UP}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"delta 199 1", "thumb 200", "end 200"}));
+    ASSERT_TRUE(tsuser::input::PressKeys(edit_, {VK_DOWN}));
+    EXPECT_EQ(Text(edit_), "199");
+    ASSERT_TRUE(tsuser::input::TypeText(edit_, "9"));
+    EXPECT_EQ(Text(edit_), "1999");
+
     // A number typed into the buddy is where the next step starts.
     SetWindowTextA(edit_, "60");
     g_events.clear();

@@ -53,7 +53,7 @@ typedef const PROPSHEETPAGEW* LPCPROPSHEETPAGEW;
 #define PSN_SETACTIVE (PSN_FIRST - 0)
 #define PSN_KILLACTIVE (PSN_FIRST - 1)
 #define PSN_APPLY (PSN_FIRST - 2)
-#define PSN_RESET (PSN_FIRST - 3)
+#define PSN_RESET (PSN_FIRST - 3) // lParam TRUE when the close box closed the sheet
 #define PSN_HELP (PSN_FIRST - 5)
 
 #define PSNRET_NOERROR 0
@@ -72,6 +72,8 @@ typedef PSHNOTIFY* LPPSHNOTIFY;
 #define PSM_GETCURRENTPAGEHWND (WM_USER + 118)
 
 // The sheet's own controls.
+#ifndef IDHELP
 #define IDHELP 9
+#endif
 #define ID_APPLY_NOW 0x3021
 #define IDC_PROPSHEET_TABS 0x3020

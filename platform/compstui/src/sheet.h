@@ -53,7 +53,7 @@ class Sheet {
     LRESULT Notify(SheetPage& page, UINT code, LPARAM lParam);
     bool KillActive();
     bool Apply(bool ok);
-    void Cancel();
+    void Cancel(bool byClose); // PSN_RESET's lParam: TRUE for the close box
     void End(LONG result, bool byOk);
     void UpdateButtons();
     void Route(MSG& m);

@@ -112,6 +112,7 @@ bool Sheet::Layout(HWND owner, const std::u16string& caption) {
     // Children lie in creation order, so a page made later would lie under a
     // tab control that covered it: the control is only its row of tabs, and
     // the sheet draws the frame around the pages.
+    // The tabs stand on the line 4 pixels above the display area.
     frame_ = RECT{tabRect.left, pageArea_.top - 4, tabRect.right, tabRect.bottom};
     MoveWindow(tabs_, tabRect.left, tabRect.top, tabRect.right - tabRect.left,
                frame_.top + 1 - tabRect.top, FALSE);
@@ -254,9 +255,9 @@ bool Sheet::Apply(bool ok) {
     return true;
 }
 
-void Sheet::Cancel() {
+void Sheet::Cancel(bool byClose) {
     for (auto& page : pages_) {
-        Notify(page, PSN_RESET, 0);
+        Notify(page, PSN_RESET, byClose ? TRUE : FALSE);
     }
     End(applied_ ? CPSUI_OK : CPSUI_CANCEL, false);
 }
@@ -289,7 +290,7 @@ LRESULT Sheet::Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case IDCANCEL:
-            Cancel();
+            Cancel(false);
             break;
         case ID_APPLY_NOW:
             Apply(false);
@@ -346,7 +347,7 @@ LRESULT Sheet::Message(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(font_);
     case WM_CLOSE:
         if (!ended_) {
-            Cancel();
+            Cancel(true);
         }
         return 0;
     default:

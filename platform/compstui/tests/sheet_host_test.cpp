@@ -235,14 +235,25 @@ TEST_F(SheetHostTest, TabsApplyAndOkGoToThePagesAndTheResultToTheCaller) {
 }
 
 TEST_F(SheetHostTest, CancelResetsThePagesMadeAndAnswersCancel) {
-    ASSERT_NE(OpenSheet("4711"), nullptr);
-    ASSERT_TRUE(NextTab());
-    NewLines();
-    ASSERT_TRUE(Press(Item(IDCANCEL)));
-    EXPECT_EQ(DemoExit(), 0);
-    EXPECT_EQ(NewLines(),
-              (Lines{"page 1 RESET", "page 2 RESET", "RELEASE 3", "DESTROY ok=0 result=0 user=77",
-                     "returned 0 result 0 owner enabled 1"}));
+    enum class Way { Button, Escape, CloseBox };
+    for (Way way : {Way::Button, Way::Escape, Way::CloseBox}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        ASSERT_NE(OpenSheet("4711"), nullptr);
+        ASSERT_TRUE(NextTab());
+        NewLines();
+        if (way == Way::Button) {
+            ASSERT_TRUE(Press(Item(IDCANCEL)));
+        } else if (way == Way::Escape) {
+            ASSERT_TRUE(tsuser::input::PressKeys(Item(IDC_PROPSHEET_TABS), {VK_ESCAPE}));
+        } else {
+            ASSERT_TRUE(PostMessageW(sheet_, WM_CLOSE, 0, 0));
+        }
+        EXPECT_EQ(DemoExit(), 0);
+        const std::string close = way == Way::CloseBox ? "1" : "0";
+        EXPECT_EQ(NewLines(),
+                  (Lines{"page 1 RESET close=" + close, "page 2 RESET close=" + close, "RELEASE 3",
+                         "DESTROY ok=0 result=0 user=77", "returned 0 result 0 owner enabled 1"}));
+    }
 }
 
 TEST_F(SheetHostTest, ASheetThatCannotBeShownFailsAndStillEnds) {

@@ -52,7 +52,7 @@ INT_PTR OnNotify(HWND page, const PSHNOTIFY& note) {
         return Answer(page, refuse ? PSNRET_INVALID : PSNRET_NOERROR);
     }
     case PSN_RESET:
-        Log(Page(page) + " RESET");
+        Log(Page(page) + " RESET close=" + std::to_string(note.lParam));
         return FALSE;
     case PSN_HELP:
         Log(Page(page) + " HELP");

@@ -118,9 +118,13 @@ class FontService {
     // The file of the face that serves a Windows face name.
     std::string FaceFile(std::u16string_view faceName, bool bold = false, bool italic = false);
     // Glyphs of a face at pointSize at dpi, with the engine's glyph cache;
-    // nullptr when the face cannot be opened.
+    // nullptr when the face cannot be opened. A positive averageWidth (a
+    // LOGFONT's lfWidth, in pixels) widens or narrows every glyph and advance
+    // so the face's average character width is that many pixels (within
+    // 1/64 to 64 times its own); 0 keeps the face's proportions.
     std::unique_ptr<GlyphSource> Open(std::u16string_view faceName, double pointSize, LONG dpi,
-                                      bool bold = false, bool italic = false);
+                                      bool bold = false, bool italic = false,
+                                      LONG averageWidth = 0);
     // Glyphs of a font file, uncached: every Bits call renders again.
     std::unique_ptr<GlyphSource> OpenUncached(const std::string& file, double pointSize, LONG dpi);
 

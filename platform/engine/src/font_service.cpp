@@ -6,7 +6,10 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <mutex>
@@ -110,7 +113,8 @@ std::string Match(const std::string& family, bool bold, bool italic, bool exact)
 // Glyphs of one face at one device size. Cached: each glyph is rendered once.
 class FreeTypeGlyphs : public GlyphSource {
   public:
-    FreeTypeGlyphs(const std::string& file, double pointSize, LONG dpi, bool cached)
+    FreeTypeGlyphs(const std::string& file, double pointSize, LONG dpi, bool cached,
+                   LONG averageWidth = 0)
         : cached_(cached) {
         if (FT_Init_FreeType(&library_) != 0) {
             library_ = nullptr;
@@ -120,8 +124,14 @@ class FreeTypeGlyphs : public GlyphSource {
             face_ = nullptr;
             return;
         }
-        FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(std::lround(pointSize * 64)),
-                         static_cast<FT_UInt>(dpi), static_cast<FT_UInt>(dpi));
+        const auto height = static_cast<FT_F26Dot6>(std::lround(pointSize * 64));
+        FT_Set_Char_Size(face_, 0, height, static_cast<FT_UInt>(dpi), static_cast<FT_UInt>(dpi));
+        const double natural = NaturalAverageWidth();
+        if (averageWidth > 0 && natural > 0) {
+            const double scale = std::clamp(averageWidth / natural, 1.0 / 64, 64.0);
+            FT_Set_Char_Size(face_, static_cast<FT_F26Dot6>(std::lround(pointSize * 64 * scale)),
+                             height, static_cast<FT_UInt>(dpi), static_cast<FT_UInt>(dpi));
+        }
     }
     ~FreeTypeGlyphs() override {
         if (face_ != nullptr) {
@@ -161,6 +171,35 @@ class FreeTypeGlyphs : public GlyphSource {
         std::vector<BYTE> record;
         LONG advance = 0;
     };
+
+    // The face's average character width in pixels at the square size, as
+    // the Windows faces state it: the lower-case letters and the blank
+    // weighted by their frequency in English text (so a metric-compatible
+    // face gives the figure of the face it stands for); the font's own OS/2
+    // figure when it lacks one of them.
+    double NaturalAverageWidth() {
+        static constexpr int kWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
+                                             56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
+        double sum = 0;
+        for (int i = 0; i < 27; ++i) {
+            const FT_ULong ch = i < 26 ? static_cast<FT_ULong>('a' + i) : ' ';
+            const FT_UInt glyph = FT_Get_Char_Index(face_, ch);
+            FT_Fixed advance = 0;
+            if (glyph == 0 || FT_Get_Advance(face_, glyph, FT_LOAD_NO_HINTING, &advance) != 0) {
+                sum = -1;
+                break;
+            }
+            sum += kWeights[i] * (advance / 65536.0);
+        }
+        if (sum > 0) {
+            return sum / 1000;
+        }
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+        if (os2 != nullptr && os2->xAvgCharWidth > 0 && face_->units_per_EM > 0) {
+            return os2->xAvgCharWidth * double(face_->size->metrics.x_ppem) / face_->units_per_EM;
+        }
+        return 0;
+    }
 
     const Entry* Render(HGLYPH hg) {
         if (cached_) {
@@ -228,9 +267,10 @@ std::string FontService::FaceFile(std::u16string_view faceName, bool bold, bool 
 }
 
 std::unique_ptr<GlyphSource> FontService::Open(std::u16string_view faceName, double pointSize,
-                                               LONG dpi, bool bold, bool italic) {
-    auto source =
-        std::make_unique<FreeTypeGlyphs>(FaceFile(faceName, bold, italic), pointSize, dpi, true);
+                                               LONG dpi, bool bold, bool italic,
+                                               LONG averageWidth) {
+    auto source = std::make_unique<FreeTypeGlyphs>(FaceFile(faceName, bold, italic), pointSize, dpi,
+                                                   true, averageWidth);
     return source->Ok() ? std::move(source) : nullptr;
 }
 

@@ -1,9 +1,11 @@
 // A font object's face: the LOGFONT's face name, weight and slant through the
 // engine's font service, sized so that a negative height is the em and a
-// positive one the cell.
+// positive one the cell, and a non-zero width is the average character width.
 #include "text.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace tsgdi {
 namespace {
@@ -14,9 +16,13 @@ std::unique_ptr<FontFace> OpenFace(const LOGFONTW& lf, LONG em) {
     std::u16string_view name(lf.lfFaceName);
     const bool bold = lf.lfWeight >= FW_SEMIBOLD;
     const bool italic = lf.lfItalic != 0;
-    // An em of one pixel per point at 72 dots per inch.
-    auto glyphs =
-        tsengine::FontService::Instance().Open(name, static_cast<double>(em), 72, bold, italic);
+    // An em of one pixel per point at 72 dots per inch; a width asked for is
+    // the average character width (its sign does not matter).
+    const LONG width = lf.lfWidth == std::numeric_limits<LONG>::min()
+                           ? std::numeric_limits<LONG>::max()
+                           : std::abs(lf.lfWidth);
+    auto glyphs = tsengine::FontService::Instance().Open(name, static_cast<double>(em), 72, bold,
+                                                         italic, width);
     if (!glyphs)
         return nullptr;
     auto face = std::make_unique<FontFace>();

@@ -247,4 +247,53 @@ TEST(Text, DrawTextPlacesLinesInTheRectangle) {
     DeleteObject(font);
 }
 
+TEST(Text, AWidthNarrowsOrWidensTheGlyphsAndTheExtentFollows) {
+    struct Drawn {
+        SIZE extent{};
+        TEXTMETRICA tm{};
+        Box ink;
+    };
+    auto draw = [](LONG width) {
+        Drawn d;
+        gditest::MemoryDc m(400, 60, 32);
+        LOGFONTA lf{};
+        lf.lfHeight = -20;
+        lf.lfWidth = width;
+        std::strncpy(lf.lfFaceName, "Arial", LF_FACESIZE - 1);
+        HFONT font = CreateFontIndirectA(&lf);
+        EXPECT_NE(font, nullptr);
+        HGDIOBJ old = SelectObject(m.dc, font);
+        EXPECT_TRUE(GetTextExtentPoint32A(m.dc, kSample, 7, &d.extent));
+        EXPECT_TRUE(GetTextMetricsA(m.dc, &d.tm));
+        EXPECT_TRUE(TextOutA(m.dc, 10, 10, kSample, 7));
+        d.ink = InkOf(m.dc, 400, 60);
+        SelectObject(m.dc, old);
+        DeleteObject(font);
+        return d;
+    };
+    const Drawn natural = draw(0);
+    const Drawn narrow = draw(5);
+    const Drawn wide = draw(14);
+    for (const Drawn* d : {&natural, &narrow, &wide}) {
+        // What is drawn lies within the extent, whatever the width.
+        ASSERT_FALSE(d->ink.Empty());
+        EXPECT_GE(d->ink.left, 10 - 1);
+        EXPECT_LE(d->ink.right, 10 + d->extent.cx + 1);
+        EXPECT_GE(d->ink.right, 10 + d->extent.cx - 3); // the 'q' ends near the last advance
+        EXPECT_EQ(d->tm.tmHeight, natural.tm.tmHeight) << "the width leaves the height";
+    }
+    EXPECT_LT(narrow.extent.cx, natural.extent.cx);
+    EXPECT_GT(wide.extent.cx, natural.extent.cx);
+    EXPECT_LT(narrow.ink.right - narrow.ink.left, natural.ink.right - natural.ink.left);
+    // The advances scale with the width asked for (each rounded on its own).
+    EXPECT_NEAR(double(narrow.extent.cx) / wide.extent.cx, 5.0 / 14, 0.06);
+    EXPECT_NEAR(double(narrow.tm.tmAveCharWidth) / wide.tm.tmAveCharWidth, 5.0 / 14, 0.1);
+    // Arial's own average at 20 pixels is 9 (904 of its 2048 units): asked
+    // for, it keeps the face's proportions.
+    EXPECT_NEAR(draw(9).extent.cx, natural.extent.cx, 2);
+    // The width's sign does not matter; an absurd one is bounded, not fatal.
+    EXPECT_EQ(draw(-5).extent.cx, narrow.extent.cx);
+    EXPECT_GT(draw(0x7FFFFFFF).extent.cx, wide.extent.cx);
+}
+
 } // namespace
