@@ -8,7 +8,6 @@
 #include "process_state.h"
 #include "property_pages.h"
 #include "resource_strings.h"
-#include "settings_save.h"
 #include "ui_messages.h"
 
 #include <commdlg.h>
@@ -491,32 +490,17 @@ bool CheckOnLeave(HWND page, PageState& p) {
     return corrected;
 }
 
-INT_PTR OnNotify(HWND page, PageState& p, const NMHDR& n) {
-    switch (n.code) {
-    case PSN_SETACTIVE:
-        // The paper and the orientation may have changed on the paper page.
-        UpdateTwoSidedGroup(page, p);
-        ShowBindingIcons(page, p);
-        return TRUE;
-    case PSN_HELP:
-        ShowOptionsHelp(page);
-        return TRUE;
-    case PSN_RESET:
-        return FALSE;
-    case PSN_APPLY:
-        ApplySettings(*p.session);
-        return FALSE;
-    case PSN_KILLACTIVE:
-        return CheckOnLeave(page, p) ? NotifyResult(page, TRUE) : FALSE;
-    default:
-        return TRUE;
-    }
+// The paper and the orientation may have changed on the paper page.
+void OnActivate(HWND page, PageState& p) {
+    UpdateTwoSidedGroup(page, p);
+    ShowBindingIcons(page, p);
 }
 
 } // namespace
 
 INT_PTR CALLBACK FilesPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
-    static constexpr PageHandlers handlers{kHelp, InitPage, OnCommand, OnNotify, nullptr};
+    static constexpr PageHandlers handlers{kHelp,      InitPage,     OnCommand,
+                                           OnActivate, CheckOnLeave, nullptr};
     return RunPage(page, msg, wParam, lParam, handlers);
 }
 

@@ -1,6 +1,7 @@
 #include "page_state.h"
 
 #include "process_state.h"
+#include "settings_save.h"
 
 #include <commdlg.h>
 
@@ -156,6 +157,32 @@ void ShowIcon(HWND page, int control, int iconId) {
     SendDlgItemMessageW(page, control, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
 }
 
+namespace {
+
+INT_PTR AnswerNotice(HWND page, PageState& p, UINT code, const PageHandlers& h) {
+    switch (code) {
+    case PSN_SETACTIVE:
+        if (h.activate != nullptr)
+            h.activate(page, p);
+        return TRUE;
+    case PSN_HELP:
+        ShowOptionsHelp(page);
+        return TRUE;
+    case PSN_RESET:
+        return FALSE;
+    case PSN_APPLY:
+        // A failed save does not keep the page open.
+        ApplySettings(*p.session);
+        return FALSE;
+    case PSN_KILLACTIVE:
+        return h.leave != nullptr && h.leave(page, p) ? NotifyResult(page, TRUE) : FALSE;
+    default:
+        return TRUE;
+    }
+}
+
+} // namespace
+
 INT_PTR RunPage(HWND page, UINT msg, WPARAM wParam, LPARAM lParam, const PageHandlers& h) {
     if (msg == WM_INITDIALOG) {
         PageState* p = CreatePageState(page, SessionFromPage(lParam));
@@ -175,7 +202,8 @@ INT_PTR RunPage(HWND page, UINT msg, WPARAM wParam, LPARAM lParam, const PageHan
     case WM_COMMAND:
         return h.command(page, *p, LOWORD(wParam), HIWORD(wParam));
     case WM_NOTIFY:
-        return lParam != 0 ? h.notify(page, *p, *reinterpret_cast<const NMHDR*>(lParam)) : FALSE;
+        return lParam != 0 ? AnswerNotice(page, *p, reinterpret_cast<const NMHDR*>(lParam)->code, h)
+                           : FALSE;
     case WM_DESTROY:
         DestroyPageState(page);
         return TRUE;

@@ -61,12 +61,16 @@ INT_PTR NotifyResult(HWND page, LONG_PTR result);
 void ShowIcon(HWND page, int control, int iconId);
 
 // What a document page does with its messages; the common ones (the page's
-// record, colours, help, its end) are answered by RunPage.
+// record, colours, help, PSN_HELP, PSN_RESET, the apply, its end) are
+// answered by RunPage.
 struct PageHandlers {
     std::span<const HelpEntry> help;
     void (*init)(HWND page, PageState& p);
     INT_PTR (*command)(HWND page, PageState& p, int control, WORD notice);
-    INT_PTR (*notify)(HWND page, PageState& p, const NMHDR& notice);
+    // PSN_SETACTIVE; none: nothing to do.
+    void (*activate)(HWND page, PageState& p);
+    // PSN_KILLACTIVE: true when a value was put right (the page stays); none: no checks.
+    bool (*leave)(HWND page, PageState& p);
     // Any other message; false when the page does not take it.
     bool (*other)(HWND page, PageState& p, UINT msg, WPARAM wParam, LPARAM lParam);
 };

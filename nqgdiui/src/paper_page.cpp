@@ -4,7 +4,6 @@
 #include "page_state.h"
 #include "paper_tables.h"
 #include "property_pages.h"
-#include "settings_save.h"
 #include "ui_messages.h"
 
 #include <array>
@@ -311,24 +310,6 @@ bool CheckRanges(HWND page, PageState& p) {
     return corrected;
 }
 
-INT_PTR OnNotify(HWND page, PageState& p, const NMHDR& n) {
-    switch (n.code) {
-    case PSN_HELP:
-        ShowOptionsHelp(page);
-        return TRUE;
-    case PSN_RESET:
-        return FALSE;
-    case PSN_APPLY:
-        // A failed save does not keep the page open.
-        ApplySettings(*p.session);
-        return FALSE;
-    case PSN_KILLACTIVE:
-        return CheckRanges(page, p) ? NotifyResult(page, TRUE) : FALSE;
-    default:
-        return TRUE;
-    }
-}
-
 } // namespace
 
 bool IsTwoSidedPaper(int paperId) {
@@ -336,7 +317,8 @@ bool IsTwoSidedPaper(int paperId) {
 }
 
 INT_PTR CALLBACK PaperPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
-    static constexpr PageHandlers handlers{kHelp, InitPage, OnCommand, OnNotify, nullptr};
+    static constexpr PageHandlers handlers{kHelp,   InitPage,    OnCommand,
+                                           nullptr, CheckRanges, nullptr};
     return RunPage(page, msg, wParam, lParam, handlers);
 }
 

@@ -3,7 +3,6 @@
 // drawn through them.
 #include "page_state.h"
 #include "property_pages.h"
-#include "settings_save.h"
 #include "tone_tables.h"
 
 #include <array>
@@ -281,22 +280,6 @@ void DrawPreview(PageState& p, const DRAWITEMSTRUCT& item) {
     HeapFree(s.heap, 0, logical);
 }
 
-INT_PTR OnNotify(HWND page, PageState& p, const NMHDR& n) {
-    switch (n.code) {
-    case PSN_HELP:
-        ShowOptionsHelp(page);
-        return TRUE;
-    case PSN_RESET:
-    case PSN_KILLACTIVE:
-        return FALSE;
-    case PSN_APPLY:
-        ApplySettings(*p.session);
-        return FALSE;
-    default:
-        return TRUE;
-    }
-}
-
 // The bars' requests and the preview's drawing.
 bool OnOther(HWND page, PageState& p, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_HSCROLL) {
@@ -368,7 +351,7 @@ UINT CALLBACK QualityPageCallback(HWND, UINT msg, PROPSHEETPAGEW* page) {
 }
 
 INT_PTR CALLBACK QualityPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
-    static constexpr PageHandlers handlers{kHelp, InitPage, OnCommand, OnNotify, OnOther};
+    static constexpr PageHandlers handlers{kHelp, InitPage, OnCommand, nullptr, nullptr, OnOther};
     return RunPage(page, msg, wParam, lParam, handlers);
 }
 

@@ -200,6 +200,9 @@ LONG_PTR WINAPI RecordPages(HANDLE, UINT function, LPARAM a, LPARAM) {
 }
 
 TEST_F(EntryPointsTest, TheDocumentSheetsReasonsAsARecordingHostSeesThem) {
+    // Held as the sheet host holds it: the classes it registers keep its code
+    // after the session lets it go.
+    ASSERT_NE(LoadLibraryA("COMCTL32.DLL"), nullptr);
     gAdded.clear();
     gRefuseSecondPage = false;
     DriverDevmode out{};
