@@ -2,25 +2,17 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-
 namespace nqgdiui {
 
-// The user's locale override as the control panel keeps it
-// (HKEY_CURRENT_USER\Control Panel\International "iCountry"); 1 when none.
+// The user's country code from the locale; 1 when it cannot be read.
 int UserCountryCode() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\International", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
+    WCHAR text[8] = {};
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, text, 8) <= 0)
         return 1;
-    char text[16] = {};
-    DWORD size = sizeof text - 1, type = 0;
-    const LONG rc =
-        RegQueryValueExA(key, "iCountry", nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
-    RegCloseKey(key);
-    if (rc != ERROR_SUCCESS || type != REG_SZ)
-        return 1;
-    return std::atoi(text);
+    int code = 0;
+    for (const WCHAR* c = text; *c >= u'0' && *c <= u'9' && code < 100000; ++c)
+        code = code * 10 + (*c - u'0');
+    return code > 0 ? code : 1;
 }
 
 } // namespace nqgdiui

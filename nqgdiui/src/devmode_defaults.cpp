@@ -70,8 +70,8 @@ bool RefreshFilter(HMODULE library) {
     return true;
 }
 
-// Program directory + the default's file name, or empty when the file does
-// not exist or the path does not fit the field.
+} // namespace
+
 void DefaultFile(HMODULE library, UINT id, char (&field)[PDM_TEXT_CHARS], bool* ok) {
     char name[32];
     field[0] = '\0';
@@ -83,8 +83,6 @@ void DefaultFile(HMODULE library, UINT id, char (&field)[PDM_TEXT_CHARS], bool* 
     if (JoinAnsi(path, sizeof path, Paths().programDir, name) && FileExists(path))
         std::memcpy(field, path, sizeof path);
 }
-
-} // namespace
 
 void NqgdiIniPath(char (&path)[MAX_PATH]) {
     char system[MAX_PATH] = {};

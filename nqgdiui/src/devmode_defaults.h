@@ -22,6 +22,11 @@ BOOL InitPublicDevmode(DriverDevmode* dm, const WCHAR* deviceName, const PaperTa
 int GetPrinterModelCode(HANDLE printer, HMODULE library);
 BOOL IsListedNetPort(const WCHAR* portName);
 
+// Program directory + the file name of string id, or empty when the file does
+// not exist or the path does not fit the field; *ok false when the string is
+// missing.
+void DefaultFile(HMODULE library, UINT id, char (&field)[PDM_TEXT_CHARS], bool* ok);
+
 // System directory + "\NQGDI.INI".
 void NqgdiIniPath(char (&path)[MAX_PATH]);
 // Existence by attributes alone, so a file held open elsewhere still counts.

@@ -61,20 +61,6 @@ using namespace nqgdiui;
 
 extern "C" {
 
-LONG WINAPI DrvDocumentPropertySheets(void* pPSUIInfo, LPARAM lParam) {
-    auto* header = reinterpret_cast<DOCUMENTPROPERTYHEADER*>(lParam);
-    if (pPSUIInfo == nullptr)
-        return header != nullptr ? DocumentPropertiesNoUi(header) : SHEET_FAILED;
-    // The sheet reasons need the property-sheet host's records.
-    return SHEET_FAILED;
-}
-
-LONG WINAPI DrvDevicePropertySheets(void* pPSUIInfo, LPARAM) {
-    if (pPSUIInfo == nullptr)
-        return SHEET_FAILED;
-    return SHEET_FAILED;
-}
-
 LONG WINAPI DrvDocumentProperties(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pdmOut,
                                   PDEVMODEW pdmIn, DWORD fMode) {
     if (fMode == 0 || pdmOut == nullptr)

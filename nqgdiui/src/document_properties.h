@@ -15,8 +15,8 @@ LONG DocumentPropertiesCommon(HWND window, DOCUMENTPROPERTYHEADER* header);
 } // namespace nqgdiui
 
 extern "C" {
-LONG WINAPI DrvDocumentPropertySheets(void* pPSUIInfo, LPARAM lParam);
-LONG WINAPI DrvDevicePropertySheets(void* pPSUIInfo, LPARAM lParam);
+LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam);
+LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam);
 LONG WINAPI DrvDocumentProperties(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pdmOut,
                                   PDEVMODEW pdmIn, DWORD fMode);
 LONG WINAPI DrvAdvancedDocumentProperties(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName,

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "compstui.h"
+
 struct DOCUMENTPROPERTYHEADER {
     WORD cbSize; // 28 on the Windows layout this record describes
     WORD Reserved;
@@ -41,14 +43,6 @@ struct DRIVER_UPGRADE_INFO_1W {
 #define PRINTER_EVENT_ATTRIBUTES_CHANGED 7
 #endif
 
-// The sheet host's callback and the few of its codes the UI DLL uses.
-typedef LONG_PTR(WINAPI* PFNCOMPROPSHEET)(HANDLE hComPropSheet, UINT Function, LPARAM lParam1,
-                                          LPARAM lParam2);
-#define CPSFUNC_ADD_PROPSHEETPAGEW 1
-#define CPSFUNC_SET_RESULT 9
-#define CPSUI_OK 1
-
 // A sheet function as CommonPropertySheetUIW calls it.
-typedef LONG(WINAPI* PFNPROPSHEETUI)(void* pPSUIInfo, LPARAM lParam);
 typedef LONG(WINAPI* PFN_CommonPropertySheetUIW)(HWND hWndOwner, PFNPROPSHEETUI pfnPropSheetUI,
                                                  LPARAM lParam, LPDWORD pResult);

@@ -41,9 +41,7 @@ int ShowUiMessage(int number) {
     LoadStringA(library, m->caption, caption, sizeof caption);
     LoadStringA(library, m->text, text, sizeof text);
     FreeLibrary(library);
-    // The owner is the calling thread's active window; the stand-in of the
-    // window manager has none to offer, so the box has no owner.
-    return MessageBoxA(nullptr, text, caption, MB_ICONEXCLAMATION);
+    return MessageBoxA(GetActiveWindow(), text, caption, MB_ICONEXCLAMATION);
 }
 
 BOOL IsOwnerTitleMatch(HWND active, const char* pattern) {

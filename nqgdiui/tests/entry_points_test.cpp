@@ -5,7 +5,9 @@
 #include "ui_messages.h"
 #include "ui_root.h"
 #include "ui_session.h"
+#include "sheet_records.h"
 
+#include <filesystem>
 #include <cstring>
 #include <vector>
 
@@ -139,6 +141,7 @@ TEST_F(EntryPointsTest, QueueCreationAndUpgradeResetTheStoredDefaults) {
 }
 
 TEST_F(EntryPointsTest, WithoutTheSheetHostTheSheetsFail) {
+    ASSERT_TRUE(std::filesystem::remove(Host("C:\\WINNT\\system32\\compstui.dll")));
     DriverDevmode out{};
     std::u16string device = kQueue;
     EXPECT_EQ(DrvDocumentProperties(nullptr, printer_, device.data(), &out.dmPublic, nullptr,
@@ -170,6 +173,92 @@ TEST_F(EntryPointsTest, SmallLeftoversGoFromTheSystemDirectoryOnly) {
     EXPECT_TRUE(std::filesystem::exists(Host(system + "TS2.SPL")));
     EXPECT_FALSE(std::filesystem::exists(Host(system + "TSNUP1.RAW")));
     EXPECT_TRUE(std::filesystem::exists(Host("C:\\RLQ4X00\\TS3.SPL")));
+}
+
+} // namespace
+
+namespace {
+
+// What a recording sheet host is given by the document sheet function.
+struct AddedPage {
+    intptr_t templateId;
+    bool hasCallback;
+    DWORD flags;
+};
+std::vector<AddedPage> gAdded;
+bool gRefuseSecondPage = false;
+
+LONG_PTR WINAPI RecordPages(HANDLE, UINT function, LPARAM a, LPARAM) {
+    if (function != CPSFUNC_ADD_PROPSHEETPAGEW)
+        return 0;
+    const auto* page = reinterpret_cast<const PROPSHEETPAGEW*>(a);
+    if (gRefuseSecondPage && gAdded.size() == 1)
+        return 0;
+    gAdded.push_back({reinterpret_cast<intptr_t>(page->pszTemplate), page->pfnCallback != nullptr,
+                      page->dwFlags});
+    return static_cast<LONG_PTR>(gAdded.size());
+}
+
+TEST_F(EntryPointsTest, TheDocumentSheetsReasonsAsARecordingHostSeesThem) {
+    // Held as the sheet host holds it: the classes it registers keep its code
+    // after the session lets it go.
+    ASSERT_NE(LoadLibraryA("COMCTL32.DLL"), nullptr);
+    gAdded.clear();
+    gRefuseSecondPage = false;
+    DriverDevmode out{};
+    std::u16string device = kQueue;
+    DOCUMENTPROPERTYHEADER header{
+        28, 0, printer_, device.data(), nullptr, &out.dmPublic, 0, DM_IN_PROMPT | DM_OUT_BUFFER};
+    PROPSHEETUI_INFO info{sizeof info,
+                          PROPSHEETUI_INFO_VERSION,
+                          PSUIINFO_UNICODE,
+                          PROPSHEETUI_REASON_INIT,
+                          nullptr,
+                          RecordPages,
+                          reinterpret_cast<LPARAM>(&header),
+                          0,
+                          99};
+    ASSERT_EQ(DrvDocumentPropertySheets(&info, 0), 1);
+    ASSERT_EQ(gAdded.size(), 3u);
+    EXPECT_EQ(gAdded[0].templateId, 1800);
+    EXPECT_EQ(gAdded[1].templateId, 1100);
+    EXPECT_EQ(gAdded[2].templateId, 1200);
+    EXPECT_EQ(
+        std::vector<bool>({gAdded[0].hasCallback, gAdded[1].hasCallback, gAdded[2].hasCallback}),
+        std::vector<bool>({false, false, true}));
+    for (const AddedPage& p : gAdded)
+        EXPECT_TRUE(p.flags & PSP_HASHELP);
+    EXPECT_NE(info.UserData, 0u);
+    EXPECT_EQ(info.Result, 0u);
+
+    info.Reason = PROPSHEETUI_REASON_GET_INFO_HEADER;
+    PROPSHEETUI_INFO_HEADER h{};
+    ASSERT_EQ(DrvDocumentPropertySheets(&info, reinterpret_cast<LPARAM>(&h)), 1);
+    EXPECT_EQ(h.Flags, 6);
+    EXPECT_EQ(std::u16string_view(h.pTitle), kQueue);
+    EXPECT_EQ(h.IconID, static_cast<ULONG_PTR>(IDI_CPSUI_PRINTER));
+
+    info.Reason = PROPSHEETUI_REASON_SET_RESULT;
+    SETRESULT_INFO result{sizeof result, 0, nullptr, CPSUI_OK};
+    ASSERT_EQ(DrvDocumentPropertySheets(&info, reinterpret_cast<LPARAM>(&result)), 1);
+    EXPECT_EQ(info.Result, static_cast<ULONG_PTR>(CPSUI_OK));
+    EXPECT_EQ(out.dmPrivate.dwPrivDATA, PDM_PRIVDATA_UI);
+    EXPECT_EQ(ReadHostFile(kDataFile),
+              std::string(reinterpret_cast<const char*>(&out.dmPrivate), sizeof out.dmPrivate));
+
+    info.Reason = PROPSHEETUI_REASON_DESTROY;
+    EXPECT_EQ(DrvDocumentPropertySheets(&info, 0), 1);
+    EXPECT_EQ(info.UserData, 0u);
+    info.Reason = PROPSHEETUI_REASON_GET_INFO_HEADER;
+    EXPECT_EQ(DrvDocumentPropertySheets(&info, reinterpret_cast<LPARAM>(&h)), -1);
+
+    // A page the host refuses fails the sheet, and no later reason finds a session.
+    gAdded.clear();
+    gRefuseSecondPage = true;
+    info.Reason = PROPSHEETUI_REASON_INIT;
+    EXPECT_EQ(DrvDocumentPropertySheets(&info, 0), -1);
+    info.Reason = PROPSHEETUI_REASON_SET_RESULT;
+    EXPECT_EQ(DrvDocumentPropertySheets(&info, reinterpret_cast<LPARAM>(&result)), -1);
 }
 
 } // namespace

@@ -26,6 +26,7 @@ void UiRoot::SetUp() {
 }
 
 void UiRoot::TearDown() {
+    ::unsetenv("TS_LOCALE_COUNTRY");
     nqgdiui::FreePaperTableCache();
     if (printer_ != nullptr)
         ClosePrinter(printer_);
@@ -52,14 +53,8 @@ void UiRoot::SetIni(const char* section, const char* key, const char* value) con
 }
 
 void UiRoot::SetCountry(int code) const {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\International", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const std::string text = std::to_string(code);
-    RegSetValueExA(key, "iCountry", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                   static_cast<DWORD>(text.size() + 1));
-    RegCloseKey(key);
+    // The locale's country code, as the kernel stand-in answers it.
+    ::setenv("TS_LOCALE_COUNTRY", std::to_string(code).c_str(), 1);
 }
 
 DWORD UiRoot::DevFlag() const {

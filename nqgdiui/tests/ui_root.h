@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr char16_t kQueue[] = u"Corvantis RL-Q4800";
+inline constexpr char16_t kQueue[] = u"Corvantis RL-Q4800 GDI";
 inline constexpr char kDriverDir[] = "C:\\WINNT\\system32\\spool\\drivers\\w32x86\\3";
 inline constexpr char kDataFile[] = "C:\\WINNT\\system32\\spool\\drivers\\w32x86\\3\\NQGDIUI.DAT";
 

@@ -31,7 +31,7 @@ namespace nqtest {
 namespace {
 
 namespace fs = std::filesystem;
-const std::string kQueue = "Corvantis RL-Q4800";
+const std::string kQueue = "Corvantis RL-Q4800 GDI";
 
 class PrintSequenceTest : public ::testing::Test {
   protected:

@@ -30,7 +30,7 @@ std::string Ini(const char* section, const char* key) {
 std::string QueueValue(const char* name) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE,
-                      "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Corvantis RL-Q4800", 0,
+                      "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\Corvantis RL-Q4800 GDI", 0,
                       KEY_READ, &key) != ERROR_SUCCESS) {
         return "<no queue>";
     }

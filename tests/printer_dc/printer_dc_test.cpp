@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char16_t kQueue[] = u"Corvantis RL-Q4800";
+constexpr char16_t kQueue[] = u"Corvantis RL-Q4800 GDI";
 
 class InstalledPrinterDc : public ::testing::Test {
   protected:

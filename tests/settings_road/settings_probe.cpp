@@ -2,13 +2,15 @@
 // default DEVMODE through DocumentPropertiesW, or with "a4" for one of A4,
 // landscape, 300 dpi and 3 copies, and writes it to FILE. settings_probe print FILE|-: prints a
 // one-page document through a printer DC made with that DEVMODE (or none), stores the job as the
-// port monitor does and prints the job file's Windows path.
+// port monitor does and prints the job file's Windows path. settings_probe print FILE|- PAGES
+// [FIRST]: a document of that many pages, page n with its box (FIRST + n) x 150 dots lower.
 #include <windows.h>
 
 #include "ts_gdi.h"
 #include "ts_spooler.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -17,7 +19,7 @@
 
 namespace {
 
-constexpr char16_t kQueue[] = u"Corvantis RL-Q4800";
+constexpr char16_t kQueue[] = u"Corvantis RL-Q4800 GDI";
 
 int Fail(const std::string& why) {
     std::fprintf(stderr, "settings_probe: %s\n", why.c_str());
@@ -58,7 +60,7 @@ int Get(const char* file, bool a4) {
     return 0;
 }
 
-int Print(const char* file) {
+int Print(const char* file, int pages, int first) {
     std::vector<char> bytes;
     if (std::strcmp(file, "-") != 0) {
         std::ifstream in(file, std::ios::binary);
@@ -72,10 +74,15 @@ int Print(const char* file) {
         return Fail("no printer DC");
     tsspooler::SetSpoolAJobCall([](WORD number, WORD) -> std::optional<DWORD> { return number; });
     DOCINFOW doc{sizeof doc, u"settings", nullptr, nullptr, 0};
-    if (StartDocW(dc, &doc) <= 0 || StartPage(dc) <= 0)
+    if (StartDocW(dc, &doc) <= 0)
         return Fail("the job did not start");
-    PatBlt(dc, 100, 100, 400, 200, BLACKNESS);
-    const bool ended = EndPage(dc) > 0 && EndDoc(dc) > 0;
+    bool ended = true;
+    for (int page = 0; ended && page < pages; ++page) {
+        ended = StartPage(dc) > 0;
+        PatBlt(dc, 100, 100 + 150 * (first + page), 400, 200, BLACKNESS);
+        ended = ended && EndPage(dc) > 0;
+    }
+    ended = EndDoc(dc) > 0 && ended;
     const auto stored = tsgdi::LastJob(dc);
     DeleteDC(dc);
     if (!ended || !stored || stored->held)
@@ -89,8 +96,13 @@ int Print(const char* file) {
 int main(int argc, char** argv) {
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "get") == 0)
         return Get(argv[2], argc == 4 && std::strcmp(argv[3], "a4") == 0);
-    if (argc == 3 && std::strcmp(argv[1], "print") == 0)
-        return Print(argv[2]);
-    std::fprintf(stderr, "usage: settings_probe get FILE [a4] | print FILE|-\n");
+    if (argc >= 3 && argc <= 5 && std::strcmp(argv[1], "print") == 0) {
+        const int pages = argc >= 4 ? std::atoi(argv[3]) : 1;
+        const int first = argc == 5 ? std::atoi(argv[4]) : 0;
+        if (pages < 1 || pages > 20 || first < 0 || first > 20)
+            return Fail("a document has 1 to 20 pages, its first box 0 to 20 steps down");
+        return Print(argv[2], pages, first);
+    }
+    std::fprintf(stderr, "usage: settings_probe get FILE [a4] | print FILE|- [PAGES [FIRST]]\n");
     return 2;
 }

@@ -103,15 +103,17 @@ class SettingsRoad : public ::testing::Test {
 };
 
 TEST_F(SettingsRoad, ADevmodeOfOneProcessPrintsInAnother) {
-    // The default DEVMODE: portrait, 600 dpi, one copy.
+    // The default DEVMODE: portrait, 600 dpi, one copy, on the fresh queue's
+    // paper, Letter in this machine's country.
     const fs::path plain = root_ / "default.devmode";
     ASSERT_TRUE(Shell(env_ + Quoted(TS_PROBE) + " get " + Quoted(plain)));
     const DriverDevmode defaults = ReadDevmode(plain);
     EXPECT_EQ(defaults.dmPrivate.wResolution, 600);
+    EXPECT_EQ(defaults.dmPublic.dmPaperSize, DMPAPER_LETTER);
     const auto first = PrintWith(plain, 1);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_TRUE(Has(first[0].setup, "resolution 1\n")) << first[0].setup;
-    EXPECT_TRUE(Has(first[0].setup, "bytes per line 592\n")) << first[0].setup;
+    EXPECT_TRUE(Has(first[0].setup, "bytes per line 612\n")) << first[0].setup;
     // The 400 x 200 box of the document lies as it was drawn.
     EXPECT_EQ(first[0].blackWide, 400u);
     EXPECT_EQ(first[0].blackTall, 200u);

@@ -134,35 +134,14 @@ bool CloseEnabled(HWND hwnd) {
     return false;
 }
 
-// The UI DLL names its DEVMODE after the driver, and the test page prints
-// only on a queue whose name its DEVMODE carries: the queue of the root is
-// named after its driver here, as Windows names the queue it installs.
-bool NameTheQueueAfterItsDriver(const std::string& queue, const std::string& driver) {
-    const std::string printers = "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers";
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, (printers + "\\" + driver).c_str(), 0, nullptr, 0,
-                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    bool ok = true;
-    for (const auto& [name, value] : {std::pair<const char*, std::string>{"Name", driver},
-                                      {"Port", "GDI1:"},
-                                      {"Printer Driver", driver},
-                                      {"Datatype", "RAW"}})
-        ok =
-            ok && RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                 static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return ok &&
-           RegDeleteKeyA(HKEY_LOCAL_MACHINE, (printers + "\\" + queue).c_str()) == ERROR_SUCCESS;
-}
-
 TEST(TestPageRoad, OkPrintsTheLandscapePageOnceThroughTheWholeRoad) {
     testsupport::InstalledRoot root;
     ASSERT_TRUE(root.Install("testpage_road_ok", TS_INSTALLER, TS_BUILD_DIR));
     ASSERT_TRUE(root.StartPrinter(TS_PRINTER, 68));
     tsroot::SetRootDir(root.root());
+    // The installer names the queue after its driver, as the DEVMODE the
+    // test page prints with names it.
     const std::string queue = "Corvantis RL-Q4800 GDI";
-    ASSERT_TRUE(NameTheQueueAfterItsDriver("Corvantis RL-Q4800", queue));
     // Every value text has something to show.
     ASSERT_TRUE(WritePrivateProfileStringA("RevisionControl", "OEM_ProductVersion", "Version 2.10",
                                            "C:\\WINNT\\system32\\NQGDI.INI"));

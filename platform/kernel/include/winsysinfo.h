@@ -1,7 +1,9 @@
 // What a program asks of the machine: processor, version, memory, disk
 // space and the locale. The answers are fixed (a single-processor Windows
 // 2000 machine in the United States English locale), so every run sees the
-// same; TS_MEMORY_MB and TS_DISK_FREE_MB let a test say how much is free.
+// same; TS_MEMORY_MB and TS_DISK_FREE_MB let a test say how much is free, and
+// TS_LOCALE_COUNTRY the user's country code (LOCALE_ICOUNTRY without
+// LOCALE_NOUSEROVERRIDE).
 #pragma once
 
 #include "wintypes.h"

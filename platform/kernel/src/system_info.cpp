@@ -4,6 +4,7 @@
 #include "ts_root.h"
 #include "winkernel.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -32,7 +33,26 @@ uint64_t MegabytesFrom(const char* name, uint64_t fallback) {
     return fallback;
 }
 
+// The user's country code: TS_LOCALE_COUNTRY (1 to 999) when a test sets it.
+const char* CountryText(LCTYPE type) {
+    if ((type & LOCALE_NOUSEROVERRIDE) == 0) {
+        if (const char* env = std::getenv("TS_LOCALE_COUNTRY")) {
+            char* end = nullptr;
+            const long v = std::strtol(env, &end, 10);
+            if (end != env && *end == '\0' && v >= 1 && v <= 999) {
+                thread_local char text[4];
+                std::snprintf(text, sizeof text, "%ld", v);
+                return text;
+            }
+        }
+    }
+    return "1";
+}
+
 const char* LocaleText(LCTYPE type) {
+    if ((type & ~static_cast<LCTYPE>(LOCALE_NOUSEROVERRIDE)) == LOCALE_ICOUNTRY) {
+        return CountryText(type);
+    }
     switch (type & ~static_cast<LCTYPE>(LOCALE_NOUSEROVERRIDE)) {
     case LOCALE_ILANGUAGE:
         return "0409";
@@ -40,8 +60,6 @@ const char* LocaleText(LCTYPE type) {
         return "English (United States)";
     case LOCALE_SABBREVLANGNAME:
         return "ENU";
-    case LOCALE_ICOUNTRY:
-        return "1";
     case LOCALE_SCOUNTRY:
         return "United States";
     case LOCALE_IMEASURE:

@@ -27,6 +27,32 @@ TEST(SystemInfoTest, LocaleTextsKeepTheBufferRules) {
     EXPECT_EQ(GetVersion() & 0x80000000u, 0u);
 }
 
+TEST(SystemInfoTest, TheUsersCountryIsWhatATestSets) {
+    struct Case {
+        const char* set; // nullptr: unset
+        LCTYPE type;
+        const char* want;
+    };
+    const Case cases[] = {
+        {nullptr, LOCALE_ICOUNTRY, "1"},
+        {"49", LOCALE_ICOUNTRY, "49"},
+        {"49", LOCALE_ICOUNTRY | LOCALE_NOUSEROVERRIDE, "1"},
+        {"0", LOCALE_ICOUNTRY, "1"},
+        {"1000", LOCALE_ICOUNTRY, "1"},
+        {"4x", LOCALE_ICOUNTRY, "1"},
+    };
+    for (const Case& c : cases) {
+        if (c.set != nullptr)
+            ::setenv("TS_LOCALE_COUNTRY", c.set, 1);
+        else
+            ::unsetenv("TS_LOCALE_COUNTRY");
+        char buffer[8] = {};
+        EXPECT_GT(GetLocaleInfoA(LOCALE_USER_DEFAULT, c.type, buffer, sizeof buffer), 0);
+        EXPECT_STREQ(buffer, c.want) << (c.set ? c.set : "unset");
+    }
+    ::unsetenv("TS_LOCALE_COUNTRY");
+}
+
 class DiskSpaceTest : public TempRoot {};
 
 TEST_F(DiskSpaceTest, DiskSpaceOfADriveOfTheRootAndNoneOfAMissingOne) {

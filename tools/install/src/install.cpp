@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "queue_init.h"
 #include "ts_root.h"
 
 #include <cstdio>
@@ -15,8 +16,9 @@ namespace {
 
 constexpr const char* kSystemDir = "C:\\WINNT\\system32";
 constexpr const char* kIniPath = "C:\\WINNT\\system32\\NQGDI.INI";
-constexpr const char* kQueueName = "Corvantis RL-Q4800";
+// The queue is named after its driver, as the default-printer value names it.
 constexpr const char* kDriverName = "Corvantis RL-Q4800 GDI";
+constexpr const char* kQueueName = kDriverName;
 constexpr const char* kPrintersKey = "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers";
 constexpr const char* kWindowsKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
 
@@ -77,14 +79,20 @@ bool SetString(HKEY key, const char* name, const std::string& value) {
                           static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
 }
 
-bool WriteRegistry() {
+std::string QueueKey() {
+    return std::string(kPrintersKey) + "\\" + kQueueName;
+}
+
+// *fresh: the queue has no default DEVMODE yet, so its UI DLL must set it up.
+bool WriteRegistry(bool* fresh) {
     HKEY queue = nullptr;
-    std::string queueKey = std::string(kPrintersKey) + "\\" + kQueueName;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, queueKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, QueueKey().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                         nullptr, &queue, nullptr) != ERROR_SUCCESS) {
         std::fprintf(stderr, "tsinstall: cannot create the printer queue\n");
         return false;
     }
+    *fresh = RegQueryValueExA(queue, "Default DevMode", nullptr, nullptr, nullptr, nullptr) !=
+             ERROR_SUCCESS;
     bool ok = SetString(queue, "Name", kQueueName) && SetString(queue, "Port", "GDI1:") &&
               SetString(queue, "Printer Driver", kDriverName) &&
               SetString(queue, "Datatype", "RAW");
@@ -216,7 +224,13 @@ int Install(const Options& options) {
             return 1;
         }
     }
-    if (!WriteIniDefaults() || !WriteRegistry() || !CopyDeliverables(options)) {
+    bool fresh = false;
+    if (!WriteIniDefaults() || !WriteRegistry(&fresh) || !CopyDeliverables(options)) {
+        return 1;
+    }
+    // As the spooler does when a printer is added: the UI DLL writes the
+    // queue's printer data and its default DEVMODE; a later run keeps them.
+    if (fresh && !InitializeQueue(kQueueName, QueueKey())) {
         return 1;
     }
     std::printf("installed into %s\n", root.c_str());

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr char16_t kQueue[] = u"Corvantis RL-Q4800";
+constexpr char16_t kQueue[] = u"Corvantis RL-Q4800 GDI";
 
 int Fail(const std::string& why) {
     std::fprintf(stderr, "tsdraw: %s\n", why.c_str());
