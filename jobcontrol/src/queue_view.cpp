@@ -4,15 +4,35 @@
 #include "resource_ids.h"
 #include "tsncp_doc.h"
 
+using namespace tsncp;
+
 IMPLEMENT_DYNCREATE(CQueueView, CListView)
 
 BEGIN_MESSAGE_MAP(CQueueView, CListView)
 ON_MESSAGE(WM_KEYDOWN, OnKeyDown)
 ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDown)
+ON_MESSAGE(WM_SETFOCUS, OnSetFocusMessage)
+ON_MESSAGE(WM_KILLFOCUS, OnKillFocusMessage)
+ON_MESSAGE(kWmCloseDetails, OnCloseDetails)
 END_MESSAGE_MAP()
 
 namespace {
 constexpr WPARAM kVkDelete = 0x2E;
+}
+
+CQueueView::CQueueView() : m_pDetailsDlg(std::make_unique<CJobDetailsDlg>(this)) {
+    HINSTANCE res = AfxGetResourceHandle();
+    m_hCursorOne = LoadCursorA(res, MAKEINTRESOURCEA(kIdcDragOne));
+    m_hCursorMany = LoadCursorA(res, MAKEINTRESOURCEA(kIdcDragMany));
+}
+
+// The cursors of LoadCursor are shared resources and are not destroyed.
+CQueueView::~CQueueView() = default;
+
+HCURSOR CQueueView::ShowCursor(HCURSOR cursor) {
+    HCURSOR before = m_hCursorShown;
+    m_hCursorShown = cursor;
+    return before;
 }
 
 CTsncpDoc* CQueueView::GetDocument() const {
@@ -79,4 +99,94 @@ LRESULT CQueueView::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
     Default(WM_LBUTTONDOWN, wParam, lParam);
     SyncSelection();
     return 0;
+}
+
+LRESULT CQueueView::OnSetFocusMessage(WPARAM wParam, LPARAM lParam) {
+    Default(WM_SETFOCUS, wParam, lParam);
+    m_bHasFocus = TRUE;
+    return 0;
+}
+
+LRESULT CQueueView::OnKillFocusMessage(WPARAM wParam, LPARAM lParam) {
+    Default(WM_KILLFOCUS, wParam, lParam);
+    m_bHasFocus = FALSE;
+    return 0;
+}
+
+LRESULT CQueueView::OnCloseDetails(WPARAM, LPARAM) {
+    m_pDetailsDlg->DestroyWindow();
+    return 0;
+}
+
+void CQueueView::OpenDetails(int row) {
+    CTsncpDoc* doc = GetDocument();
+    if (doc == nullptr || row < 0 || row >= doc->GetJobCount()) {
+        return;
+    }
+    // The open dialog keeps showing its job.
+    if (IsDetailsOpen()) {
+        return;
+    }
+    m_pDetailsDlg->m_nJob = row;
+    if (m_pDetailsDlg->Create(nullptr)) {
+        doc->MarkDetailsJob(row);
+    }
+}
+
+void CQueueView::BeginDrag() {
+    m_bDragging = TRUE;
+    m_nDropIndex = -1;
+    if (m_list.GetItemState(0, LVIS_SELECTED) != 0) {
+        m_bDragging = FALSE;
+        AfxMessageBox(kIdsDragRefused, MB_OK);
+        return;
+    }
+    const UINT selected = m_list.GetSelectedCount();
+    if (selected == 0) {
+        return;
+    }
+    m_hCursorPrev = ShowCursor(selected == 1 ? m_hCursorOne : m_hCursorMany);
+    SetCapture(m_hWnd);
+}
+
+void CQueueView::EndDrag() {
+    m_bDragging = FALSE;
+    ShowCursor(m_hCursorPrev);
+    ReleaseCapture();
+}
+
+void CQueueView::DragOver(int row) {
+    if (!m_bDragging) {
+        return;
+    }
+    if (!m_bHasFocus) {
+        EndDrag();
+        return;
+    }
+    if (row >= 0) {
+        m_nDropIndex = row;
+        m_list.SetItemState(row, LVIS_FOCUSED, LVIS_FOCUSED);
+    }
+}
+
+void CQueueView::Drop() {
+    if (!m_bDragging) {
+        return;
+    }
+    ReleaseCapture();
+    m_bDragging = FALSE;
+    ShowCursor(m_hCursorPrev);
+    CTsncpDoc* doc = GetDocument();
+    if (m_nDropIndex == 0) {
+        AfxMessageBox(kIdsDragRefused, MB_OK);
+    } else if (m_nDropIndex > 0 && doc != nullptr && !doc->IsJobSelected(m_nDropIndex)) {
+        MoveSelectedJobs();
+    }
+    SyncSelection();
+}
+
+void CQueueView::MoveSelectedJobs() {
+    if (CTsncpDoc* doc = GetDocument()) {
+        doc->MoveSelectedJobs(m_nDropIndex);
+    }
 }

@@ -23,6 +23,8 @@ struct FakeTsLib {
     WORD resolutionCode = 2;
     WORD printerType = 68;
     DWORD jobSettings = 0;
+    DWORD ackSettings = 0;
+    DWORD identifiedModel = 0; // UpdatePrinterModel
     std::string spoolDir = "C:\\SPOOL";
     std::string programDir = "C:\\RLQ4X00";
     HWND registered = nullptr;                      // slot 0
