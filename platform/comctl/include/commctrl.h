@@ -7,6 +7,7 @@
 
 extern "C" void WINAPI InitCommonControls();
 
+#include "commctrl_notify.h"
 #include "commctrl_status.h"
 #include "commctrl_listview.h"
 #include "commctrl_imagelist.h"

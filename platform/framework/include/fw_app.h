@@ -30,6 +30,9 @@ class CWinThread : public CCmdTarget {
     virtual BOOL OnIdle(LONG count);
     // Takes one message of the thread and dispatches it; FALSE at WM_QUIT.
     BOOL PumpMessage();
+    // Offers a message to the windows it is for, from its own up through its
+    // parents (a modeless dialog takes its keys); TRUE when one took it.
+    virtual BOOL PreTranslateMessage(MSG* msg);
 };
 
 // Creates a thread object of that run-time class and starts it. The caller
@@ -54,10 +57,12 @@ class CWinApp : public CWinThread {
     void SetAppName(LPCSTR name);
     void SetCommandLine(LPCSTR line);
     void SetHelpFilePath(LPCSTR path);
-    void SetDialogBkColor(COLORREF bk = RGB(192, 192, 192), COLORREF text = RGB(0, 0, 0)) {
-        m_crDialogBk = bk;
-        m_crDialogText = text;
-    }
+    // The background and text colours of every dialog of the program (and
+    // its statics and buttons); until this is called dialogs keep the
+    // system's colours.
+    void SetDialogBkColor(COLORREF bk = RGB(192, 192, 192), COLORREF text = RGB(0, 0, 0));
+    // The brush of the dialog background colour, nullptr until it was set.
+    HBRUSH DialogBrush() const { return m_hDialogBrush; }
     void AddDocTemplate(CDocTemplate* tmpl);
     CDocTemplate* GetFirstDocTemplate() const {
         return m_templates.empty() ? nullptr : m_templates.front().get();
@@ -69,6 +74,7 @@ class CWinApp : public CWinThread {
     int ExitInstance() override;
 
   private:
+    HBRUSH m_hDialogBrush = nullptr;
     CString m_strAppName;
     CString m_strCmdLine;
     CString m_strHelpPath;

@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "fw_cmd_target.h"
+#include "fw_geometry.h"
 #include "fw_string.h"
 
 class CDocument;
 class CView;
 class CFrameWnd;
 class CDocTemplate;
+class CDC;
+class CFont;
+class CMenu;
 
 class CWnd : public CCmdTarget {
     DECLARE_DYNAMIC(CWnd)
@@ -41,16 +45,107 @@ class CWnd : public CCmdTarget {
     BOOL ShowWindow(int cmdShow) { return ::ShowWindow(m_hWnd, cmdShow); }
     void SetWindowText(LPCSTR text) { ::SetWindowTextA(m_hWnd, text); }
     CString GetWindowText() const;
-    // Painting is not kept; these only record that a repaint was asked for.
+    void GetWindowText(CString& text) const { text = GetWindowText(); }
+    int GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
+    // Invalidates the client area (and counts the request, for tests of repaints).
     void Invalidate(BOOL erase = TRUE);
-    void UpdateWindow() {}
+    void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
+    void UpdateWindow() { ::UpdateWindow(m_hWnd); }
+    BOOL RedrawWindow(LPCRECT rect = nullptr, HRGN region = nullptr,
+                      UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     int RepaintCount() const { return m_nRepaints; }
     CWnd* SetFocus();
-    CWnd* GetParent() const { return m_pParent; }
+    CWnd* GetParent() const;
     CFrameWnd* GetParentFrame() const;
 
+    // ---- handles, subclassing and temporary objects ----
+    // The permanent object of a window, else a temporary one that lives until
+    // the thread's next idle time; nullptr for no window.
+    static CWnd* FromHandle(HWND hwnd);
+    static CWnd* GetFocus() { return FromHandle(::GetFocus()); }
+    BOOL Attach(HWND hwnd);
+    HWND Detach();
+    // Routes the messages of an existing window (a dialog's control) through
+    // this object; Default then calls the window's own procedure.
+    BOOL SubclassWindow(HWND hwnd);
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    HWND UnsubclassWindow();
+    WNDPROC m_pfnSuper = nullptr;
+
+    // Creates a child or top-level window of a registered class; a class of
+    // the system or the common controls keeps its procedure and is
+    // subclassed, so the object sees its messages from then on.
+    BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
+                UINT id);
+
+    // ---- state, geometry and children ----
+    DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_STYLE)); }
+    DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_EXSTYLE)); }
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+    BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
+    BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
+    BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+    BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
+    BOOL SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
+    void BringWindowToTop() { ::BringWindowToTop(m_hWnd); }
+    int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+    void GetWindowRect(LPRECT rect) const { ::GetWindowRect(m_hWnd, rect); }
+    void GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }
+    void ClientToScreen(LPPOINT p) const { ::ClientToScreen(m_hWnd, p); }
+    void ClientToScreen(LPRECT rect) const;
+    void ScreenToClient(LPPOINT p) const { ::ScreenToClient(m_hWnd, p); }
+    void ScreenToClient(LPRECT rect) const;
+    void MoveWindow(int x, int y, int cx, int cy, BOOL repaint = TRUE) {
+        ::MoveWindow(m_hWnd, x, y, cx, cy, repaint);
+    }
+    void MoveWindow(LPCRECT rect, BOOL repaint = TRUE) {
+        MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
+                   repaint);
+    }
+    BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
+    // Centres the window on its owner (or alternate), or on the screen without one.
+    void CenterWindow(CWnd* alternate = nullptr);
+    CWnd* GetDlgItem(int id) const;
+    void SetDlgItemText(int id, LPCSTR text) { ::SetDlgItemTextA(m_hWnd, id, text); }
+    int GetDlgItemText(int id, CString& text) const;
+    void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE) {
+        ::SetDlgItemInt(m_hWnd, id, value, isSigned);
+    }
+    UINT GetDlgItemInt(int id, BOOL* translated = nullptr, BOOL isSigned = TRUE) const {
+        return ::GetDlgItemInt(m_hWnd, id, translated, isSigned);
+    }
+    void CheckDlgButton(int id, UINT check) { ::CheckDlgButton(m_hWnd, id, check); }
+    UINT IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id); }
+    void CheckRadioButton(int first, int last, int check) {
+        ::CheckRadioButton(m_hWnd, first, last, check);
+    }
+    LRESULT SendDlgItemMessage(int id, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return ::SendDlgItemMessageA(m_hWnd, id, msg, wParam, lParam);
+    }
+    void SetFont(CFont* font, BOOL redraw = TRUE);
+    CFont* GetFont() const;
+    HICON SetIcon(HICON icon, BOOL big);
+    CDC* GetDC();
+    int ReleaseDC(CDC* dc);
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc = nullptr) {
+        return ::SetTimer(m_hWnd, id, elapse, proc);
+    }
+    BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
+    CWnd* SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
+    int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = MB_OK);
+
+    // ---- message handling ----
     virtual LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // Messages a parent hands back to the control that sent them
+    // (WM_DRAWITEM); TRUE with *result when the control took it.
+    virtual BOOL OnChildNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // WM_CTLCOLOR* without an entry of the map: the colours of a child
+    // (nCtlColor is a CTLCOLOR_* kind); the default is the window's own procedure's.
+    virtual HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT nCtlColor);
+    // A message of the thread's loop before it is dispatched; TRUE when this
+    // window took it (a modeless dialog's keys).
+    virtual BOOL PreTranslateMessage(MSG* msg);
     LRESULT Default(UINT msg, WPARAM wParam, LPARAM lParam);
     // After the last message (WM_NCDESTROY): frames delete themselves here.
     virtual void PostNcDestroy() {}
@@ -66,6 +161,22 @@ class CWnd : public CCmdTarget {
 };
 
 LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Control notifications other than BN_CLICKED in a message map: the entry's
+// message is the code with this tag, its id the control's.
+inline constexpr UINT kControlNotifyTag = 0x80000000u;
+#define ON_CONTROL(code, id, fn)                                                                   \
+    {(code) == 0 ? 0u : (kControlNotifyTag | static_cast<UINT>(code)), static_cast<UINT>(id),      \
+     static_cast<void (CCmdTarget::*)()>(&ThisClass::fn), nullptr, nullptr},
+#define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
+#define ON_BN_DOUBLECLICKED(id, fn) ON_CONTROL(BN_DOUBLECLICKED, id, fn)
+#define ON_CBN_SELCHANGE(id, fn) ON_CONTROL(CBN_SELCHANGE, id, fn)
+#define ON_CBN_DROPDOWN(id, fn) ON_CONTROL(CBN_DROPDOWN, id, fn)
+#define ON_CBN_CLOSEUP(id, fn) ON_CONTROL(CBN_CLOSEUP, id, fn)
+#define ON_CBN_SELENDOK(id, fn) ON_CONTROL(CBN_SELENDOK, id, fn)
+#define ON_EN_CHANGE(id, fn) ON_CONTROL(EN_CHANGE, id, fn)
+#define ON_EN_KILLFOCUS(id, fn) ON_CONTROL(EN_KILLFOCUS, id, fn)
+#define ON_EN_SETFOCUS(id, fn) ON_CONTROL(EN_SETFOCUS, id, fn)
 
 // What a frame needs to create its view and bind it to the document.
 struct CCreateContext {

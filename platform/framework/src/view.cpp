@@ -1,8 +1,10 @@
 #include "fw_doc.h"
 #include "fw_list.h"
+#include "notify_reflection.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNAMIC(CListView, CView)
+
 
 CView::~CView() {
     if (m_pDocument != nullptr) {
@@ -22,4 +24,13 @@ BOOL CView::OnCmdMsg(UINT id, int code, CCmdUI* ui) {
         return TRUE;
     }
     return m_pDocument != nullptr && m_pDocument->OnCmdMsg(id, code, ui);
+}
+
+BOOL CListView::OnChildNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (msg == WM_DRAWITEM) {
+        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        *result = TRUE;
+        return TRUE;
+    }
+    return AfxReflectToMap(this, msg, wParam, lParam, result);
 }

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "fw_app.h"
+#include "fw_gdi.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
@@ -54,6 +55,18 @@ CWinApp::~CWinApp() {
     if (theApp == this) {
         theApp = nullptr;
     }
+    if (m_hDialogBrush != nullptr) {
+        DeleteObject(m_hDialogBrush);
+    }
+}
+
+void CWinApp::SetDialogBkColor(COLORREF bk, COLORREF text) {
+    m_crDialogBk = bk;
+    m_crDialogText = text;
+    if (m_hDialogBrush != nullptr) {
+        DeleteObject(m_hDialogBrush);
+    }
+    m_hDialogBrush = CreateSolidBrush(bk);
 }
 
 void CWinApp::SetAppName(LPCSTR name) {
@@ -85,6 +98,7 @@ BOOL CWinApp::OnIdle(LONG count) {
         if (auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd)) {
             frame->OnIdleUpdateCmdUI();
         }
+        AfxFreeTemporaryObjects();
     }
     return FALSE;
 }

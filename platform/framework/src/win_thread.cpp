@@ -34,9 +34,24 @@ BOOL CWinThread::PumpMessage() {
     if (!GetMessageA(&msg, nullptr, 0, 0)) {
         return FALSE;
     }
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    if (!PreTranslateMessage(&msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
     return TRUE;
+}
+
+BOOL CWinThread::PreTranslateMessage(MSG* msg) {
+    for (HWND h = msg->hwnd; h != nullptr; h = GetParent(h)) {
+        CWnd* wnd = CWnd::FromHandlePermanent(h);
+        if (wnd != nullptr && wnd->PreTranslateMessage(msg)) {
+            return TRUE;
+        }
+        if (!(GetWindowLongA(h, GWL_STYLE) & WS_CHILD)) {
+            break;
+        }
+    }
+    return FALSE;
 }
 
 int CWinThread::Run() {

@@ -164,6 +164,14 @@ typedef CREATESTRUCTW* LPCREATESTRUCTW;
 #define WM_CTLCOLORDLG 0x0136
 #define WM_CTLCOLORSCROLLBAR 0x0137
 #define WM_CTLCOLORSTATIC 0x0138
+// The kinds of WM_CTLCOLOR*: the message minus WM_CTLCOLORMSGBOX.
+#define CTLCOLOR_MSGBOX 0
+#define CTLCOLOR_EDIT 1
+#define CTLCOLOR_LISTBOX 2
+#define CTLCOLOR_BTN 3
+#define CTLCOLOR_DLG 4
+#define CTLCOLOR_SCROLLBAR 5
+#define CTLCOLOR_STATIC 6
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
@@ -723,6 +731,9 @@ BOOL WINAPI CheckRadioButton(HWND dialog, int first, int last, int check);
 #define STM_SETICON 0x0170
 #define STM_GETICON 0x0171
 #define STM_SETIMAGE 0x0172
+#define STM_GETIMAGE 0x0173
+#define IMAGE_BITMAP 0
+#define IMAGE_ICON 1
 
 #define ES_LEFT 0x0L
 #define ES_CENTER 0x1L
@@ -856,6 +867,8 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format)
 #define EDGE_ETCHED 0x0006
 #define BF_RECT 0x000F
 BOOL WINAPI DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags);
+// An icon of the resource stand-in at its own size, through its mask.
+BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON icon);
 
 // Window longs. The 32-bit variants refuse GWL_WNDPROC: a procedure does not fit in a LONG here.
 LONG WINAPI GetWindowLongA(HWND hwnd, int index);

@@ -1,4 +1,5 @@
 // RegisterClass and friends: classes are known to the process that registers them.
+#include "controls/controls.h"
 #include "local_windows.h"
 #include "user_internal.h"
 
@@ -11,6 +12,8 @@ ATOM Register(const char* nameA, LPCWSTR nameW, bool unicode, WNDPROC proc, UINT
     if (proc == nullptr || wndExtra < 0) {
         return 0;
     }
+    // The system's classes are there first, so no program takes their names.
+    EnsureSystemClasses();
     WindowClass cls;
     if (unicode) {
         if (nameW == nullptr || IS_INTRESOURCE(nameW)) {

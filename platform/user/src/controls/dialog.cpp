@@ -234,6 +234,16 @@ LRESULT DefDlg(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         States()[Id(hwnd)].defaultId = static_cast<int>(wParam);
         return TRUE;
     }
+    case WM_ERASEBKGND: {
+        // The dialog's background is the brush its procedure gives for WM_CTLCOLORDLG.
+        auto dc = reinterpret_cast<HDC>(wParam);
+        auto brush = reinterpret_cast<HBRUSH>(
+            SendMessageW(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd)));
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        FillRect(dc, &rc, brush != nullptr ? brush : GetSysColorBrush(COLOR_3DFACE));
+        return TRUE;
+    }
     case WM_GETFONT: {
         auto state = StateOf(hwnd);
         return state ? reinterpret_cast<LRESULT>(state->font) : 0;

@@ -43,9 +43,29 @@ void Paint(HWND hwnd) {
         DrawEdge(dc, &rc, EDGE_ETCHED, BF_RECT);
         break;
     case SS_ICON:
-    case SS_BITMAP:
+    case SS_BITMAP: {
         PrepareControlDc(hwnd, dc, WM_CTLCOLORSTATIC);
+        HANDLE image = StatesOf<StaticImage>().Get(hwnd).image;
+        if (image == nullptr) {
+            break;
+        }
+        if (type == SS_ICON) {
+            DrawIcon(dc, 0, 0, static_cast<HICON>(image));
+            break;
+        }
+        // A bitmap at the top-left corner, at its own size.
+        BITMAP bm{};
+        HDC memory = CreateCompatibleDC(dc);
+        if (memory != nullptr && GetObjectA(image, sizeof bm, &bm) != 0) {
+            HGDIOBJ old = SelectObject(memory, image);
+            BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, memory, 0, 0, SRCCOPY);
+            SelectObject(memory, old);
+        }
+        if (memory != nullptr) {
+            DeleteDC(memory);
+        }
         break;
+    }
     default: {
         PrepareControlDc(hwnd, dc, WM_CTLCOLORSTATIC);
         std::u16string text = TextOf(hwnd);
@@ -85,12 +105,16 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case STM_SETICON:
     case STM_SETIMAGE: {
         auto image = reinterpret_cast<HANDLE>(msg == STM_SETICON ? wParam : lParam);
+        if (msg == STM_SETIMAGE && wParam != IMAGE_BITMAP && wParam != IMAGE_ICON) {
+            return 0;
+        }
         HANDLE old = StatesOf<StaticImage>().With(
             hwnd, [&](StaticImage& s) { return std::exchange(s.image, image); });
         InvalidateRect(hwnd, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(old);
     }
     case STM_GETICON:
+    case STM_GETIMAGE:
         return reinterpret_cast<LRESULT>(StatesOf<StaticImage>().Get(hwnd).image);
     case WM_GETDLGCODE:
         return DLGC_STATIC;
