@@ -125,6 +125,8 @@ class CWnd : public CCmdTarget {
     void SetFont(CFont* font, BOOL redraw = TRUE);
     CFont* GetFont() const;
     HICON SetIcon(HICON icon, BOOL big);
+    // The window's system menu (revert TRUE: back to the standard one, nullptr).
+    CMenu* GetSystemMenu(BOOL revert) const;
     CDC* GetDC();
     int ReleaseDC(CDC* dc);
     UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc = nullptr) {

@@ -17,6 +17,7 @@
 #include "fw_sync.h"
 #include "fw_texts.h"
 #include "fw_wnd.h"
+#include "fw_menu.h"
 #include "fw_bars.h"
 #include "fw_list.h"
 #include "fw_imagelist.h"

@@ -6,6 +6,7 @@
 #include "fw_app.h"
 #include "fw_doc.h"
 #include "fw_gdi.h"
+#include "fw_menu.h"
 #include "fw_wnd.h"
 #include "notify_reflection.h"
 #include "temporary_objects.h"
@@ -337,6 +338,10 @@ CFont* CWnd::GetFont() const {
 HICON CWnd::SetIcon(HICON icon, BOOL big) {
     return reinterpret_cast<HICON>(::SetClassLongPtrA(m_hWnd, big ? GCL_HICON : GCL_HICONSM,
                                                       reinterpret_cast<LONG_PTR>(icon)));
+}
+
+CMenu* CWnd::GetSystemMenu(BOOL revert) const {
+    return CMenu::FromHandle(::GetSystemMenu(m_hWnd, revert));
 }
 
 CDC* CWnd::GetDC() {

@@ -231,4 +231,19 @@ TEST_F(FrameworkDialogTest, ApplicationDialogColoursPaintTheDialog) {
     dlg.DestroyWindow();
 }
 
+TEST_F(FrameworkDialogTest, SystemMenuOfAFrameworkWindow) {
+    CMenu* menu = owner_.GetSystemMenu(FALSE);
+    ASSERT_NE(menu, nullptr);
+    menu->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    menu->AppendMenu(MF_SEPARATOR);
+    menu->AppendMenu(MF_STRING, 1100, "Version");
+    EXPECT_EQ(menu->GetMenuItemID(menu->GetMenuItemCount() - 1), 1100u);
+    owner_.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+    EXPECT_NE(owner_.m_hWnd, nullptr) << "a greyed Close refuses";
+    AfxFreeTemporaryObjects();
+    EXPECT_EQ(owner_.GetSystemMenu(FALSE)->GetMenuState(SC_CLOSE, MF_BYCOMMAND),
+              static_cast<UINT>(MF_GRAYED))
+        << "freeing the wrapper left the menu";
+}
+
 } // namespace

@@ -42,6 +42,8 @@ struct WindowInfo {
     bool visible = false;
     bool iconic = false;
     bool enabled = true;
+    // The Close item of the window's system menu is neither greyed nor disabled.
+    bool closeEnabled = true;
 };
 
 // Every live window of the desktop (stale entries are dropped on the way).
@@ -75,6 +77,16 @@ bool TypeText(HWND hwnd, std::string_view text, std::string* error = nullptr);
 bool PickItem(HWND combo, int index, std::string* error = nullptr);
 // A menu command: WM_COMMAND with the item's id, as a menu posts it.
 bool MenuCommand(HWND hwnd, UINT id, std::string* error = nullptr);
+// A user's use of a scroll bar: bar SB_HORZ or SB_VERT of the window itself,
+// or SB_CTL for a SCROLLBAR control (its parent is told). code SB_LINE*,
+// SB_PAGE*, SB_TOP or SB_BOTTOM comes with SB_ENDSCROLL after it; a drag of
+// the thumb to pos (SB_THUMBTRACK or SB_THUMBPOSITION) comes as
+// SB_THUMBTRACK, SB_THUMBPOSITION and SB_ENDSCROLL, as Windows sends them.
+bool Scroll(HWND hwnd, int bar, WORD code, int pos = 0, std::string* error = nullptr);
+// A click on an item of the window's system menu or its caption buttons
+// (SC_CLOSE for the close box): WM_SYSCOMMAND, which the window's
+// DefWindowProc refuses when the item is greyed.
+bool SystemCommand(HWND hwnd, UINT command, std::string* error = nullptr);
 // Returns when the window's thread has taken everything posted to it so far.
 bool Settle(HWND hwnd, std::string* error = nullptr);
 } // namespace input

@@ -12,7 +12,10 @@
 // ended is no window any more; its entry is dropped when next found.
 //
 // Narrow (A) strings are UTF-8. Message parameters cross processes as their
-// 64-bit values, so only numbers and window handles may be passed there.
+// 64-bit values, so only numbers and window handles may be passed there; the
+// text messages (WM_SETTEXT, WM_GETTEXT and the CB_, LB_ and EM_ messages
+// that carry a text) are sent to another process with their text copied
+// there and back.
 #pragma once
 
 #include "wintypes.h"
@@ -526,6 +529,49 @@ ULONG_PTR WINAPI SetClassLongPtrW(HWND hwnd, int index, LONG_PTR value);
 // The last visible, enabled popup the window owns, else the window.
 HWND WINAPI GetLastActivePopup(HWND owner);
 
+// Menus made by the program (CreateMenu, CreatePopupMenu) and the system
+// menu of each window: items of text and id, with their grey, disabled and
+// checked states. A window's system menu is the standard one until the
+// program changes it; DefWindowProc refuses a WM_SYSCOMMAND whose item the
+// program greyed or disabled, as the system refuses a user's click on it.
+#define MF_BYCOMMAND 0x00000000L
+#define MF_STRING 0x00000000L
+#define MF_ENABLED 0x00000000L
+#define MF_UNCHECKED 0x00000000L
+#define MF_GRAYED 0x00000001L
+#define MF_DISABLED 0x00000002L
+#define MF_CHECKED 0x00000008L
+#define MF_POPUP 0x00000010L
+#define MF_BYPOSITION 0x00000400L
+#define MF_SEPARATOR 0x00000800L
+#define SC_SIZE 0xF000
+#define SC_MOVE 0xF010
+#define SC_MINIMIZE 0xF020
+#define SC_MAXIMIZE 0xF030
+#define SC_CLOSE 0xF060
+#define SC_RESTORE 0xF120
+HMENU WINAPI CreateMenu();
+HMENU WINAPI CreatePopupMenu();
+BOOL WINAPI DestroyMenu(HMENU menu);
+// revert FALSE: the window's system menu (made on first use); TRUE: back to
+// the standard one, and NULL.
+HMENU WINAPI GetSystemMenu(HWND hwnd, BOOL revert);
+BOOL WINAPI AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
+BOOL WINAPI AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text);
+BOOL WINAPI InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text);
+// The item's previous MF_GRAYED | MF_DISABLED state, or -1 when there is no such item.
+BOOL WINAPI EnableMenuItem(HMENU menu, UINT item, UINT flags);
+DWORD WINAPI CheckMenuItem(HMENU menu, UINT item, UINT flags);
+// Both take the item out; DeleteMenu also destroys a popup it held.
+BOOL WINAPI DeleteMenu(HMENU menu, UINT position, UINT flags);
+BOOL WINAPI RemoveMenu(HMENU menu, UINT position, UINT flags);
+int WINAPI GetMenuItemCount(HMENU menu);
+UINT WINAPI GetMenuItemID(HMENU menu, int position);
+// The item's MF_ flags, or -1 (as UINT) when there is no such item.
+UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
+int WINAPI GetMenuStringA(HMENU menu, UINT item, LPSTR text, int max, UINT flags);
+int WINAPI GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int max, UINT flags);
+
 // The menu bar of a top-level window: its height comes off the client area.
 BOOL WINAPI SetMenu(HWND hwnd, HMENU menu);
 HMENU WINAPI GetMenu(HWND hwnd);
@@ -781,6 +827,26 @@ BOOL WINAPI CheckRadioButton(HWND dialog, int first, int last, int check);
 #define CB_GETITEMHEIGHT 0x0154
 #define CB_FINDSTRINGEXACT 0x0158
 #define CB_GETDROPPEDSTATE 0x0157
+#define CBS_OWNERDRAWVARIABLE 0x20L
+
+#define LB_ERR (-1)
+#define LB_ADDSTRING 0x0180
+#define LB_INSERTSTRING 0x0181
+#define LB_DELETESTRING 0x0182
+#define LB_RESETCONTENT 0x0184
+#define LB_SETCURSEL 0x0186
+#define LB_GETCURSEL 0x0188
+#define LB_GETTEXT 0x0189
+#define LB_GETTEXTLEN 0x018A
+#define LB_GETCOUNT 0x018B
+#define LB_SELECTSTRING 0x018C
+#define LB_FINDSTRING 0x018F
+#define LB_FINDSTRINGEXACT 0x01A2
+#define LBS_OWNERDRAWFIXED 0x10L
+#define LBS_OWNERDRAWVARIABLE 0x20L
+#define LBS_HASSTRINGS 0x40L
+#define EM_REPLACESEL 0x00C2
+
 #define CBN_SELCHANGE 1
 #define CBN_DBLCLK 2
 #define CBN_SETFOCUS 3
@@ -813,6 +879,28 @@ BOOL WINAPI CheckRadioButton(HWND dialog, int first, int last, int check);
 #define SBM_GETPOS 0x00E1
 #define SBM_SETRANGE 0x00E2
 #define SBM_GETRANGE 0x00E3
+#define SIF_RANGE 0x0001
+#define SIF_PAGE 0x0002
+#define SIF_POS 0x0004
+#define SIF_DISABLENOSCROLL 0x0008
+#define SIF_TRACKPOS 0x0010
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+struct SCROLLINFO {
+    UINT cbSize;
+    UINT fMask;
+    int nMin;
+    int nMax;
+    UINT nPage;
+    int nPos;
+    int nTrackPos;
+};
+typedef SCROLLINFO* LPSCROLLINFO;
+typedef const SCROLLINFO* LPCSCROLLINFO;
+// The scroll values of a SCROLLBAR control (SB_CTL) or of a window's own bars
+// (SB_HORZ, SB_VERT: drawn in its frame with WS_HSCROLL, WS_VSCROLL). With a
+// page the position goes up to nMax - nPage + 1. The answer: the new position.
+int WINAPI SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw);
+BOOL WINAPI GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
 int WINAPI SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
 int WINAPI GetScrollPos(HWND hwnd, int bar);
 BOOL WINAPI SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);

@@ -14,7 +14,10 @@ namespace tsuser::detail {
 
 enum class PacketKind : uint32_t { Post = 1, Send = 2, Reply = 3 };
 
-// One message on the wire. Parameters cross as their 64-bit values.
+// One message on the wire. Parameters cross as their 64-bit values; the text
+// of a text message sent to another process (textBytes of UTF-8, see
+// text_messages.h) follows the packet in the same datagram, as does the text
+// its reply gives back.
 struct Packet {
     uint32_t magic = 0;
     PacketKind kind = PacketKind::Post;
@@ -26,8 +29,16 @@ struct Packet {
     uint64_t seq = 0;
     int32_t senderPid = 0;
     uint32_t senderTid = 0;
+    uint32_t flags = 0; // kPacket* below
+    uint32_t textBytes = 0;
 };
-static_assert(sizeof(Packet) == 56);
+static_assert(sizeof(Packet) == 64);
+
+// The sender's variant (SendMessageA or W), and a text carried beside the packet.
+inline constexpr uint32_t kPacketNarrow = 0x1;
+inline constexpr uint32_t kPacketWide = 0x2;
+inline constexpr uint32_t kPacketText = 0x4;
+inline constexpr size_t kMaxPacketText = 32768;
 
 inline constexpr uint32_t kPacketMagic = 0x504D5354; // "TSMP"
 

@@ -14,6 +14,7 @@ namespace tsuser::detail {
 namespace {
 
 constexpr int kCaption = 19;
+constexpr int kScrollBar = 16;
 constexpr int kMenu = 19;
 constexpr int kThickFrame = 4;
 constexpr int kDialogFrame = 3;
@@ -90,9 +91,15 @@ FrameInsets InsetsFor(uint32_t style, uint32_t exStyle, bool menuBar) {
     if (menuBar && !(style & WS_CHILD)) {
         f.menu = kMenu;
     }
+    if (style & WS_VSCROLL) {
+        f.vscroll = kScrollBar;
+    }
+    if (style & WS_HSCROLL) {
+        f.hscroll = kScrollBar;
+    }
     f.left = edge;
-    f.right = edge;
-    f.bottom = edge;
+    f.right = edge + f.vscroll;
+    f.bottom = edge + f.hscroll;
     f.top = edge + f.caption + f.menu;
     return f;
 }
@@ -171,7 +178,9 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyl
     if (rect == nullptr) {
         return FALSE;
     }
-    auto f = tsuser::detail::InsetsFor(style, exStyle, menu != FALSE);
+    // As on Windows, the window's scroll bars are not counted.
+    auto f = tsuser::detail::InsetsFor(style & ~static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL),
+                                       exStyle, menu != FALSE);
     rect->left -= f.left;
     rect->top -= f.top;
     rect->right += f.right;

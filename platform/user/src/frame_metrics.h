@@ -17,6 +17,8 @@ struct FrameInsets {
     int border = 0;  // the outer frame's width
     int caption = 0; // the caption bar's height (0: none)
     int menu = 0;    // the menu bar's height (0: none)
+    int hscroll = 0; // the window's own scroll bars (WS_HSCROLL, WS_VSCROLL), inside the edge
+    int vscroll = 0;
 };
 
 FrameInsets InsetsFor(uint32_t style, uint32_t exStyle, bool menuBar);

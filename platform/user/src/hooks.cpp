@@ -25,6 +25,7 @@ std::vector<WindowInfo> Windows() {
         w.visible = (r.state & detail::kStateVisible) != 0;
         w.iconic = (r.state & detail::kStateIconic) != 0;
         w.enabled = (r.state & detail::kStateDisabled) == 0;
+        w.closeEnabled = (r.state & detail::kStateCloseGreyed) == 0;
         out.push_back(std::move(w));
     }
     return out;

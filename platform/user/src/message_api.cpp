@@ -3,6 +3,7 @@
 #include "liveness.h"
 #include "local_windows.h"
 #include "painting.h"
+#include "text_messages.h"
 #include "thread_queue.h"
 #include "ts_clock.h"
 #include "user_internal.h"
@@ -69,8 +70,22 @@ std::optional<LRESULT> Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
     if (OwnedByThisThread(*r)) {
         return CallLocalProc(r->id, msg, wParam, lParam);
     }
+    const Charset charset = CurrentCharset();
+    const uint32_t flags = charset == Charset::Wide     ? kPacketWide
+                           : charset == Charset::Narrow ? kPacketNarrow
+                                                        : 0;
+    const TextKind kind = TextKindOf(msg, r->style);
+    if (r->pid != ::getpid() && lParam != 0 && kind != TextKind::None) {
+        std::string text = kind == TextKind::Given ? TextToSend(lParam, charset) : std::string();
+        auto result = ThreadQueue::Current().SendTo(r->pid, r->tid, r->pidStart, r->id, msg, wParam,
+                                                    0, timeout, flags, &text);
+        if (!result || kind == TextKind::Given) {
+            return result;
+        }
+        return TakeReplyText(msg, wParam, lParam, *result, text, charset);
+    }
     return ThreadQueue::Current().SendTo(r->pid, r->tid, r->pidStart, r->id, msg, wParam, lParam,
-                                         timeout);
+                                         timeout, flags);
 }
 
 LRESULT SendTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT timeoutMs,

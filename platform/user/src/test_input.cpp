@@ -240,6 +240,42 @@ bool MenuCommand(HWND hwnd, UINT id, std::string* error) {
     return Finish(done, error);
 }
 
+bool Scroll(HWND hwnd, int bar, WORD code, int pos, std::string* error) {
+    if (!Known(hwnd, error)) {
+        return false;
+    }
+    HWND target = bar == SB_CTL ? GetParent(hwnd) : hwnd;
+    if (target == nullptr) {
+        if (error != nullptr) {
+            *error = "the scroll bar has no parent to tell";
+        }
+        return false;
+    }
+    const UINT msg =
+        bar == SB_VERT || (bar == SB_CTL && (GetWindowLongA(hwnd, GWL_STYLE) & SBS_VERT))
+            ? WM_VSCROLL
+            : WM_HSCROLL;
+    const LPARAM from = bar == SB_CTL ? reinterpret_cast<LPARAM>(hwnd) : 0;
+    HWND done = MarkerTarget(target);
+    if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) {
+        Post(target, msg, MAKEWPARAM(SB_THUMBTRACK, static_cast<WORD>(pos)), from);
+        Post(target, msg, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(pos)), from);
+    } else {
+        Post(target, msg, MAKEWPARAM(code, 0), from);
+    }
+    Post(target, msg, MAKEWPARAM(SB_ENDSCROLL, 0), from);
+    return Finish(done, error);
+}
+
+bool SystemCommand(HWND hwnd, UINT command, std::string* error) {
+    if (!Known(hwnd, error)) {
+        return false;
+    }
+    HWND done = MarkerTarget(hwnd);
+    Post(hwnd, WM_SYSCOMMAND, command, 0);
+    return Finish(done, error);
+}
+
 bool PickItem(HWND combo, int index, std::string* error) {
     RECT rc;
     if (!Known(combo, error) || !GetClientRect(combo, &rc)) {

@@ -3,6 +3,7 @@
 #include "liveness.h"
 #include "local_windows.h"
 #include "painting.h"
+#include "text_messages.h"
 #include "ts_clock.h"
 #include "ts_root.h"
 #include "window_table.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <poll.h>
 #include <sys/socket.h>
@@ -130,8 +132,13 @@ int ThreadQueue::Connection(int32_t pid, uint32_t tid) {
     return fd;
 }
 
-bool ThreadQueue::Write(int32_t pid, uint32_t tid, uint64_t start, const Packet& p,
-                        Clock::time_point deadline) {
+bool ThreadQueue::Write(int32_t pid, uint32_t tid, uint64_t start, const Packet& packet,
+                        Clock::time_point deadline, std::string_view text) {
+    Packet p = packet;
+    text = text.substr(0, kMaxPacketText);
+    p.textBytes = static_cast<uint32_t>(text.size());
+    std::string wire(reinterpret_cast<const char*>(&p), sizeof p);
+    wire.append(text);
     bool reconnected = false;
     auto lastCheck = Clock::now();
     for (;;) {
@@ -139,8 +146,8 @@ bool ThreadQueue::Write(int32_t pid, uint32_t tid, uint64_t start, const Packet&
         if (fd < 0) {
             return false;
         }
-        ssize_t n = ::send(fd, &p, sizeof p, MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (n == static_cast<ssize_t>(sizeof p)) {
+        ssize_t n = ::send(fd, wire.data(), wire.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n == static_cast<ssize_t>(wire.size())) {
             return true;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
@@ -188,7 +195,8 @@ bool ThreadQueue::PostTo(int32_t pid, uint32_t tid, uint64_t start, uint32_t hwn
 
 std::optional<LRESULT> ThreadQueue::SendTo(int32_t pid, uint32_t tid, uint64_t start, uint32_t hwnd,
                                            UINT msg, WPARAM wParam, LPARAM lParam,
-                                           std::optional<std::chrono::milliseconds> timeout) {
+                                           std::optional<std::chrono::milliseconds> timeout,
+                                           uint32_t charsetFlags, std::string* text) {
     if (!EnsureEndpoint()) {
         return std::nullopt;
     }
@@ -202,6 +210,7 @@ std::optional<LRESULT> ThreadQueue::SendTo(int32_t pid, uint32_t tid, uint64_t s
     p.seq = ++nextSeq_;
     p.senderPid = ::getpid();
     p.senderTid = tid_;
+    p.flags = charsetFlags | (text != nullptr ? kPacketText : 0);
     const uint64_t seq = p.seq;
     const auto begin = Clock::now();
     const auto deadline = timeout ? begin + *timeout : Clock::time_point::max();
@@ -216,12 +225,16 @@ std::optional<LRESULT> ThreadQueue::SendTo(int32_t pid, uint32_t tid, uint64_t s
         }
     } done{this, seq};
 
-    if (!Write(pid, tid, start, p, std::min(deadline, begin + kPostRoomWait))) {
+    if (!Write(pid, tid, start, p, std::min(deadline, begin + kPostRoomWait),
+               text != nullptr ? std::string_view(*text) : std::string_view())) {
         return std::nullopt;
     }
     auto answered = [&]() -> std::optional<LRESULT> {
         if (auto it = replies_.find(seq); it != replies_.end()) {
-            return static_cast<LRESULT>(it->second);
+            if (text != nullptr) {
+                *text = it->second.text;
+            }
+            return static_cast<LRESULT>(it->second.packet.result);
         }
         return std::nullopt;
     };
@@ -316,9 +329,9 @@ void ThreadQueue::Drain(int timeoutMs) {
 }
 
 void ThreadQueue::ReadFrom(int fd, bool& closed) {
+    std::vector<char> buffer(sizeof(Packet) + kMaxPacketText);
     for (;;) {
-        Packet p;
-        ssize_t n = ::recv(fd, &p, sizeof p, MSG_DONTWAIT);
+        ssize_t n = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
         if (n == 0) {
             closed = true;
             return;
@@ -329,13 +342,22 @@ void ThreadQueue::ReadFrom(int fd, bool& closed) {
             }
             return;
         }
-        if (n == static_cast<ssize_t>(sizeof p) && p.magic == kPacketMagic) {
-            Route(p);
-        } // anything else is not ours and is dropped
+        if (static_cast<size_t>(n) < sizeof(Packet)) {
+            continue; // not ours: dropped
+        }
+        Datagram d;
+        std::memcpy(&d.packet, buffer.data(), sizeof d.packet);
+        if (d.packet.magic != kPacketMagic || d.packet.textBytes > kMaxPacketText ||
+            static_cast<size_t>(n) != sizeof(Packet) + d.packet.textBytes) {
+            continue;
+        }
+        d.text.assign(buffer.data() + sizeof(Packet), d.packet.textBytes);
+        Route(std::move(d));
     }
 }
 
-void ThreadQueue::Route(const Packet& p) {
+void ThreadQueue::Route(Datagram d) {
+    const Packet& p = d.packet;
     switch (p.kind) {
     case PacketKind::Post: {
         if (p.hwnd != 0) {
@@ -348,11 +370,11 @@ void ThreadQueue::Route(const Packet& p) {
         return;
     }
     case PacketKind::Send:
-        incomingSends_.push_back(p);
+        incomingSends_.push_back(std::move(d));
         return;
     case PacketKind::Reply:
         if (waiting_.contains(p.seq)) {
-            replies_[p.seq] = p.result;
+            replies_[p.seq] = std::move(d);
         }
         return;
     }
@@ -360,11 +382,23 @@ void ThreadQueue::Route(const Packet& p) {
 
 void ThreadQueue::HandleSends() {
     while (!incomingSends_.empty()) {
-        Packet request = incomingSends_.front();
+        Datagram incoming = std::move(incomingSends_.front());
         incomingSends_.pop_front();
-        LRESULT result =
-            CallLocalProc(request.hwnd, request.message, static_cast<WPARAM>(request.wParam),
-                          static_cast<LPARAM>(request.lParam));
+        const Packet& request = incoming.packet;
+        std::string text;
+        LRESULT result = 0;
+        if (request.flags & kPacketText) {
+            // A text message of another process: run with the text in a buffer of ours.
+            result = CallWithText(request.hwnd, request.message,
+                                  static_cast<WPARAM>(request.wParam), incoming.text, &text);
+        } else {
+            CallerCharset charset((request.flags & kPacketWide)     ? Charset::Wide
+                                  : (request.flags & kPacketNarrow) ? Charset::Narrow
+                                                                    : CurrentCharset());
+            result =
+                CallLocalProc(request.hwnd, request.message, static_cast<WPARAM>(request.wParam),
+                              static_cast<LPARAM>(request.lParam));
+        }
         Packet reply;
         reply.magic = kPacketMagic;
         reply.kind = PacketKind::Reply;
@@ -374,7 +408,7 @@ void ThreadQueue::HandleSends() {
         reply.seq = request.seq;
         reply.senderPid = ::getpid();
         reply.senderTid = tid_;
-        Write(request.senderPid, request.senderTid, 0, reply, Clock::now() + kPostRoomWait);
+        Write(request.senderPid, request.senderTid, 0, reply, Clock::now() + kPostRoomWait, text);
     }
 }
 

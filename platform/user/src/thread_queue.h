@@ -14,6 +14,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tsuser::detail {
@@ -39,9 +41,12 @@ class ThreadQueue {
     // Sends to a window of another thread and waits for the result, serving
     // messages sent to this thread meanwhile. nullopt: the peer is gone, or
     // the timeout passed.
+    // text, when given, is the message's text as UTF-8: it travels beside
+    // the packet and is replaced by the text the reply brings back.
     std::optional<LRESULT> SendTo(int32_t pid, uint32_t tid, uint64_t start, uint32_t hwnd,
                                   UINT msg, WPARAM wParam, LPARAM lParam,
-                                  std::optional<std::chrono::milliseconds> timeout);
+                                  std::optional<std::chrono::milliseconds> timeout,
+                                  uint32_t charsetFlags = 0, std::string* text = nullptr);
 
     bool Peek(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove, bool wait);
     // Waits until a message is there to be taken (sent ones are handled on the way).
@@ -66,11 +71,15 @@ class ThreadQueue {
 
     void CloseAll();
     void Drain(int timeoutMs);
+    struct Datagram {
+        Packet packet;
+        std::string text;
+    };
     void ReadFrom(int fd, bool& closed);
-    void Route(const Packet& p);
+    void Route(Datagram d);
     void HandleSends();
     bool Write(int32_t pid, uint32_t tid, uint64_t start, const Packet& p,
-               std::chrono::steady_clock::time_point deadline);
+               std::chrono::steady_clock::time_point deadline, std::string_view text = {});
     int Connection(int32_t pid, uint32_t tid);
     bool TakePosted(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove);
     bool TakeTimer(MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove);
@@ -86,9 +95,9 @@ class ThreadQueue {
     std::map<std::pair<int32_t, uint32_t>, int> connections_;
 
     std::deque<MSG> posted_;
-    std::deque<Packet> incomingSends_;
+    std::deque<Datagram> incomingSends_;
     std::set<uint64_t> waiting_;
-    std::map<uint64_t, int64_t> replies_;
+    std::map<uint64_t, Datagram> replies_;
     uint64_t nextSeq_ = 0;
     bool quit_ = false;
     int quitCode_ = 0;

@@ -4,6 +4,7 @@
 #include "menu_bar.h"
 #include "painting.h"
 #include "local_windows.h"
+#include "menus.h"
 #include "thread_queue.h"
 #include "ts_root.h"
 #include "user_internal.h"
@@ -66,6 +67,7 @@ void Discard(uint32_t id) {
     EraseLocal(id);
     ForgetSurface(id);
     ForgetMenu(id);
+    ForgetSystemMenu(id);
     ThreadQueue::Current().ForgetWindow(id);
 }
 
@@ -157,6 +159,8 @@ LRESULT DefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool unicode)
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
+    case WM_SYSCOMMAND:
+        return DefaultSysCommand(hwnd, wParam, lParam);
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ERASEBKGND:

@@ -2,6 +2,7 @@
 // paint: the frame, caption bar and menu bar, the client surface, then each
 // visible child, bottom of the Z order first, cut to its parent's client
 // area. Another process's window is asked for its picture with a message.
+#include "controls/controls.h"
 #include "frame_metrics.h"
 #include "local_windows.h"
 #include "menu_bar.h"
@@ -91,6 +92,19 @@ void DrawFrame(HDC dc, const WindowRecord& r, const FrameInsets& f, bool active)
         RECT text{f.border + 4, f.border, cx - f.border - 4, f.border + f.caption - 1};
         DrawTextA(dc, r.Caption().c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
         SelectObject(dc, old);
+    }
+    // The window's own scroll bars, between its edge and the client area.
+    if (f.vscroll > 0) {
+        RECT bar{cx - f.right, f.top, cx - f.right + f.vscroll, cy - f.bottom};
+        DrawWindowScrollBar(Hwnd(r.id), SB_VERT, dc, bar);
+    }
+    if (f.hscroll > 0) {
+        RECT bar{f.left, cy - f.bottom, cx - f.right, cy - f.bottom + f.hscroll};
+        DrawWindowScrollBar(Hwnd(r.id), SB_HORZ, dc, bar);
+    }
+    if (f.vscroll > 0 && f.hscroll > 0) {
+        Fill(dc, cx - f.right, cy - f.bottom, cx - f.right + f.vscroll, cy - f.bottom + f.hscroll,
+             COLOR_3DFACE);
     }
     if (f.menu > 0) {
         int top = f.border + f.caption;

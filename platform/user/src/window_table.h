@@ -20,6 +20,8 @@ namespace tsuser::detail {
 inline constexpr uint32_t kStateVisible = 0x1;
 inline constexpr uint32_t kStateIconic = 0x2;
 inline constexpr uint32_t kStateDisabled = 0x4;
+// The system menu's Close is greyed or disabled (kept here so every process sees it).
+inline constexpr uint32_t kStateCloseGreyed = 0x8;
 
 inline constexpr size_t kClassBytes = 128;
 inline constexpr size_t kCaptionBytes = 832;

@@ -30,6 +30,14 @@ constexpr const char* kTemplates =
     "  POPUP \"&File\" { MENUITEM \"E&xit\", 57665 }\n"
     "  POPUP \"&Help\" { MENUITEM \"&About\", 57664 }\n"
     "}\n"
+    "ICON 320 { COLOR \"r\" 0xFF0000 TRANSPARENT \" \" ROW \"rrrr\" ROW \"r  r\" ROW \"rrrr\" }\n"
+    "ICON 321 { COLOR \"b\" 0x0000FF ROW \"bbbb\" ROW \"bbbb\" ROW \"bbbb\" }\n"
+    "DIALOG 102 0, 0, 100, 40 {\n"
+    "  STYLE WS_POPUP | WS_CAPTION\n"
+    "  CAPTION \"Icons\"\n"
+    "  FONT 8, \"MS Sans Serif\"\n"
+    "  CONTROL 320, 20, \"STATIC\", SS_ICON, 8, 8, 20, 20\n"
+    "}\n"
     "DIALOG 101 0, 0, 100, 40 {\n"
     "  CAPTION \"Odd\"\n"
     "  CONTROL \"\", 10, \"NOSUCHCLASS\", 0, 8, 8, 60, 12\n"
@@ -244,6 +252,31 @@ TEST_F(DialogTest, MenuBarTakesItsHeightFromTheClientAreaAndShowsItsItems) {
     }
     EXPECT_GT(dark, 20) << "the File and Help texts";
     DestroyWindow(frame);
+}
+
+TEST_F(DialogTest, IconStaticShowsItsIconThroughTheMaskAndTakesANewOne) {
+    HWND dialog = CreateDialogParamA(module_, MAKEINTRESOURCEA(102), nullptr, KeysProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    HWND icon = GetDlgItem(dialog, 20);
+    ASSERT_NE(SendMessageA(icon, STM_GETICON, 0, 0), 0) << "the template's icon";
+    auto pixelAt = [&](int x, int y) {
+        auto picture = testsupport::ShootWindow(dialog, root_ / "icons.png");
+        EXPECT_TRUE(picture.ok()) << picture.error;
+        RECT window;
+        GetWindowRect(dialog, &window);
+        POINT p{x, y};
+        ClientToScreen(icon, &p);
+        return picture.At(p.x - window.left, p.y - window.top);
+    };
+    EXPECT_EQ(pixelAt(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(pixelAt(1, 1), GetSysColor(COLOR_3DFACE)) << "the transparent hole";
+    HICON blue = LoadIconA(module_, MAKEINTRESOURCEA(321));
+    ASSERT_NE(blue, nullptr);
+    SendMessageA(icon, STM_SETICON, reinterpret_cast<WPARAM>(blue), 0);
+    EXPECT_EQ(pixelAt(1, 1), RGB(0, 0, 255));
+    EXPECT_EQ(SendMessageA(icon, STM_GETIMAGE, IMAGE_ICON, 0), reinterpret_cast<LRESULT>(blue));
+    DestroyWindow(dialog);
 }
 
 TEST_F(DialogTest, EditKeepsToItsLimitAndTellsEachChange) {

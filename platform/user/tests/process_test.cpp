@@ -257,26 +257,27 @@ TEST_F(ProcessTest, KeysFromAnotherProcessReachItsHookAndAccelerators) {
     PostMessageA(peer, WM_CLOSE, 0, 0);
 }
 
+constexpr const char* kDemoDialog =
+    "DIALOG 100 10, 10, 200, 120 {\n"
+    "  STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME\n"
+    "  CAPTION \"Demo Settings\"\n"
+    "  FONT 8, \"MS Sans Serif\"\n"
+    "  CONTROL \"Paper\", 1000, \"BUTTON\", BS_GROUPBOX, 5, 5, 90, 45\n"
+    "  CONTROL \"Letter\", 1001, \"BUTTON\", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,"
+    " 10, 15, 70, 10\n"
+    "  CONTROL \"A4\", 1002, \"BUTTON\", BS_AUTORADIOBUTTON, 10, 30, 70, 10\n"
+    "  CONTROL \"\", 1003, \"COMBOBOX\", CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP,"
+    " 100, 10, 90, 12\n"
+    "  CONTROL \"\", 1004, \"EDIT\", ES_LEFT | ES_NUMBER | WS_BORDER | WS_TABSTOP,"
+    " 100, 30, 90, 12\n"
+    "  CONTROL \"\", 1005, \"SCROLLBAR\", SBS_HORZ, 100, 50, 90, 10\n"
+    "  CONTROL \"Copies and darkness\", 1006, \"STATIC\", SS_LEFT, 10, 60, 90, 8\n"
+    "  CONTROL \"OK\", IDOK, \"BUTTON\", BS_DEFPUSHBUTTON | WS_TABSTOP, 40, 95, 50, 14\n"
+    "  CONTROL \"Cancel\", IDCANCEL, \"BUTTON\", WS_TABSTOP, 110, 95, 50, 14\n"
+    "}\n";
+
 TEST_F(ProcessTest, DemoDialogDrivenFromHereSeesEachStepAndShowsItInItsPicture) {
-    WriteModule(
-        "DIALOG 100 10, 10, 200, 120 {\n"
-        "  STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME\n"
-        "  CAPTION \"Demo Settings\"\n"
-        "  FONT 8, \"MS Sans Serif\"\n"
-        "  CONTROL \"Paper\", 1000, \"BUTTON\", BS_GROUPBOX, 5, 5, 90, 45\n"
-        "  CONTROL \"Letter\", 1001, \"BUTTON\", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,"
-        " 10, 15, 70, 10\n"
-        "  CONTROL \"A4\", 1002, \"BUTTON\", BS_AUTORADIOBUTTON, 10, 30, 70, 10\n"
-        "  CONTROL \"\", 1003, \"COMBOBOX\", CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP,"
-        " 100, 10, 90, 12\n"
-        "  CONTROL \"\", 1004, \"EDIT\", ES_LEFT | ES_NUMBER | WS_BORDER | WS_TABSTOP,"
-        " 100, 30, 90, 12\n"
-        "  CONTROL \"\", 1005, \"SCROLLBAR\", SBS_HORZ, 100, 50, 90, 10\n"
-        "  CONTROL \"Copies and darkness\", 1006, \"STATIC\", SS_LEFT, 10, 60, 90, 8\n"
-        "  CONTROL \"OK\", IDOK, \"BUTTON\", BS_DEFPUSHBUTTON | WS_TABSTOP, 40, 95, 50, 14\n"
-        "  CONTROL \"Cancel\", IDCANCEL, \"BUTTON\", WS_TABSTOP, 110, 95, 50, 14\n"
-        "}\n",
-        "DEMO.DLL");
+    WriteModule(kDemoDialog, "DEMO.DLL");
     auto log = root_ / "demo.log";
     pid_t pid = Spawn({"dialog", "C:\\DEMO.DLL", log.string()});
     HWND dialog = nullptr;
@@ -358,6 +359,56 @@ TEST_F(ProcessTest, DemoDialogDrivenFromHereSeesEachStepAndShowsItInItsPicture) 
                    "scroll 1 to 2\n"
                    "end 1 a4=1 copies=123 darkness=2\n"
                    "result 1\n");
+}
+
+TEST_F(ProcessTest, TextMessagesCarryTheirTextsToAndFromAnotherProcess) {
+    WriteModule(kDemoDialog, "DEMO.DLL");
+    auto log = root_ / "demo.log";
+    pid_t pid = Spawn({"dialog", "C:\\DEMO.DLL", log.string()});
+    HWND dialog = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        dialog = FindWindowA(nullptr, "Demo Settings");
+        return dialog != nullptr && IsWindowVisible(dialog);
+    }));
+    HWND combo = GetDlgItem(dialog, 1003);
+    HWND copies = GetDlgItem(dialog, 1004);
+
+    EXPECT_EQ(SendMessageA(copies, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("42")), TRUE);
+    char narrow[16] = {};
+    EXPECT_EQ(SendMessageA(copies, WM_GETTEXT, sizeof narrow, reinterpret_cast<LPARAM>(narrow)), 2);
+    EXPECT_STREQ(narrow, "42");
+    EXPECT_EQ(SendMessageW(copies, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"7\u00e9")), TRUE);
+    char16_t wide[16] = {};
+    EXPECT_EQ(SendMessageW(copies, WM_GETTEXT, 16, reinterpret_cast<LPARAM>(wide)), 2);
+    EXPECT_EQ(std::u16string(wide), u"7\u00e9");
+    // A buffer too small keeps its terminator.
+    char two[2] = {'x', 'x'};
+    EXPECT_EQ(SendMessageA(dialog, WM_GETTEXT, sizeof two, reinterpret_cast<LPARAM>(two)), 1);
+    EXPECT_STREQ(two, "D");
+
+    EXPECT_EQ(SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Executive")), 4);
+    EXPECT_EQ(SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>("A4")),
+              2);
+    char item[32] = {};
+    EXPECT_EQ(SendMessageA(combo, CB_GETLBTEXT, 4, reinterpret_cast<LPARAM>(item)), 9);
+    EXPECT_STREQ(item, "Executive");
+    char16_t witem[32] = {};
+    EXPECT_EQ(SendMessageW(combo, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(witem)), 5);
+    EXPECT_EQ(std::u16string(witem), u"Legal");
+    EXPECT_EQ(SendMessageA(combo, CB_GETLBTEXT, 9, reinterpret_cast<LPARAM>(item)), CB_ERR);
+    EXPECT_EQ(SendMessageA(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>("B5")),
+              3);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 3);
+
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    auto status = Reap(pid);
+    ASSERT_TRUE(status.has_value());
+    std::ifstream in(log);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("copies \"42\"\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("end 2 a4=0 copies=0 darkness=0\n"), std::string::npos) << all;
 }
 
 TEST_F(ProcessTest, ScriptFileIsSharedBetweenProcesses) {

@@ -42,6 +42,8 @@ void NotifyParent(HWND control, WORD code);
 void PrepareControlDc(HWND control, HDC dc, UINT ctlColorMessage, bool fill = true);
 // WM_SETFONT and WM_GETFONT of every control.
 bool FontMessage(HWND hwnd, UINT msg, WPARAM wParam, LRESULT* result);
+// A window's own scroll bar (SB_HORZ, SB_VERT) into area of dc.
+void DrawWindowScrollBar(HWND hwnd, int bar, HDC dc, const RECT& area);
 // WM_DRAWITEM to the parent of an owner-drawn control.
 void OwnerDraw(HWND control, HDC dc, UINT type, UINT state);
 

@@ -1,7 +1,8 @@
-// SCROLLBAR controls and the scroll values of a window's own bars. A click on
-// an arrow, on the track beside the thumb, or a drag of the thumb tells the
-// parent WM_HSCROLL (WM_VSCROLL) and then SB_ENDSCROLL; the position changes
-// only when the parent sets it, as on Windows.
+// SCROLLBAR controls and the scroll values of a window's own bars, which the
+// frame draws beside the client area. A click on an arrow, on the track
+// beside the thumb, or a drag of the thumb tells the parent WM_HSCROLL
+// (WM_VSCROLL) and then SB_ENDSCROLL; the position changes only when the
+// parent sets it, as on Windows.
 #include "controls.h"
 
 #include "user_internal.h"
@@ -19,7 +20,16 @@ struct ScrollState {
     int min = 0;
     int max = 100;
     int pos = 0;
+    UINT page = 0;
+    int trackPos = 0;
     bool dragging = false;
+
+    // The highest position: a page shows the last nPage positions at once.
+    int Top() const {
+        const int hi = std::max(min, max);
+        return page > 1 ? std::max(std::min(min, max), hi - static_cast<int>(page) + 1) : hi;
+    }
+    void Clamp() { pos = std::clamp(pos, std::min(min, max), Top()); }
 };
 
 std::mutex mutex;
@@ -45,19 +55,38 @@ struct Layout {
     int thumbLength = 0;
 };
 
+Layout LayoutIn(const RECT& rc, bool vertical, const ScrollState& s) {
+    const int width = rc.right - rc.left;
+    const int height = rc.bottom - rc.top;
+    Layout l;
+    l.length = vertical ? height : width;
+    l.arrow = std::min(vertical ? width : height, l.length / 2);
+    l.thumbLength = l.arrow;
+    int track = std::max(0, l.length - 2 * l.arrow - l.thumbLength);
+    int range = std::max(1, s.Top() - std::min(s.min, s.max));
+    l.thumb = l.arrow + static_cast<int>(static_cast<long long>(s.pos - s.min) * track / range);
+    return l;
+}
+
 Layout LayoutOf(HWND hwnd) {
     RECT rc;
     GetClientRect(hwnd, &rc);
-    bool vertical = Vertical(hwnd);
-    Layout l;
-    l.length = vertical ? rc.bottom : rc.right;
-    l.arrow = std::min(vertical ? rc.right : rc.bottom, l.length / 2);
-    l.thumbLength = l.arrow;
-    ScrollState s = Get(hwnd, SB_CTL);
-    int track = std::max(0, l.length - 2 * l.arrow - l.thumbLength);
-    int range = std::max(1, s.max - s.min);
-    l.thumb = l.arrow + static_cast<int>(static_cast<long long>(s.pos - s.min) * track / range);
-    return l;
+    return LayoutIn(rc, Vertical(hwnd), Get(hwnd, SB_CTL));
+}
+
+// Arrows and thumb raised on the track, within area of dc.
+void DrawBar(HDC dc, const RECT& area, bool vertical, const ScrollState& s) {
+    FillRect(dc, &area, GetSysColorBrush(COLOR_SCROLLBAR));
+    Layout l = LayoutIn(area, vertical, s);
+    auto part = [&](int from, int length) {
+        return vertical ? RECT{area.left, area.top + from, area.right, area.top + from + length}
+                        : RECT{area.left + from, area.top, area.left + from + length, area.bottom};
+    };
+    for (RECT r :
+         {part(0, l.arrow), part(l.length - l.arrow, l.arrow), part(l.thumb, l.thumbLength)}) {
+        FillRect(dc, &r, GetSysColorBrush(COLOR_3DFACE));
+        DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
+    }
 }
 
 void Tell(HWND hwnd, WORD code, int pos) {
@@ -86,18 +115,7 @@ void Paint(HWND hwnd) {
     PrepareControlDc(hwnd, dc, WM_CTLCOLORSCROLLBAR, false);
     RECT rc;
     GetClientRect(hwnd, &rc);
-    FillRect(dc, &rc, GetSysColorBrush(COLOR_SCROLLBAR));
-    Layout l = LayoutOf(hwnd);
-    bool vertical = Vertical(hwnd);
-    auto part = [&](int from, int length) {
-        return vertical ? RECT{0, from, rc.right, from + length}
-                        : RECT{from, 0, from + length, rc.bottom};
-    };
-    for (RECT r :
-         {part(0, l.arrow), part(l.length - l.arrow, l.arrow), part(l.thumb, l.thumbLength)}) {
-        FillRect(dc, &r, GetSysColorBrush(COLOR_3DFACE));
-        DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
-    }
+    DrawBar(dc, rc, Vertical(hwnd), Get(hwnd, SB_CTL));
     EndPaint(hwnd, &ps);
 }
 
@@ -134,7 +152,12 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
     case WM_MOUSEMOVE:
         if (Get(hwnd, SB_CTL).dragging) {
-            Tell(hwnd, SB_THUMBTRACK, PositionAt(hwnd, along));
+            const int at = PositionAt(hwnd, along);
+            {
+                std::lock_guard lock(mutex);
+                States()[{Id(hwnd), SB_CTL}].trackPos = at;
+            }
+            Tell(hwnd, SB_THUMBTRACK, at);
         }
         return 0;
     case WM_LBUTTONUP:
@@ -168,7 +191,59 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
 }
 
+void DrawWindowScrollBar(HWND hwnd, int bar, HDC dc, const RECT& area) {
+    DrawBar(dc, area, bar == SB_VERT, Get(hwnd, bar));
+}
+
 } // namespace tsuser::detail
+
+int WINAPI SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
+    if (!IsWindow(hwnd) || info == nullptr) {
+        return 0;
+    }
+    int pos = 0;
+    {
+        std::lock_guard lock(mutex);
+        auto& s = States()[{Id(hwnd), bar}];
+        if (info->fMask & SIF_RANGE) {
+            s.min = info->nMin;
+            s.max = info->nMax;
+        }
+        if (info->fMask & SIF_PAGE) {
+            s.page = info->nPage;
+        }
+        if (info->fMask & SIF_POS) {
+            s.pos = info->nPos;
+        }
+        s.Clamp();
+        pos = s.pos;
+    }
+    if (redraw) {
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
+    return pos;
+}
+
+BOOL WINAPI GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
+    if (!IsWindow(hwnd) || info == nullptr) {
+        return FALSE;
+    }
+    ScrollState s = Get(hwnd, bar);
+    if (info->fMask & SIF_RANGE) {
+        info->nMin = s.min;
+        info->nMax = s.max;
+    }
+    if (info->fMask & SIF_PAGE) {
+        info->nPage = s.page;
+    }
+    if (info->fMask & SIF_POS) {
+        info->nPos = s.pos;
+    }
+    if (info->fMask & SIF_TRACKPOS) {
+        info->nTrackPos = s.dragging ? s.trackPos : s.pos;
+    }
+    return TRUE;
+}
 
 int WINAPI SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
     if (!IsWindow(hwnd)) {
@@ -179,7 +254,8 @@ int WINAPI SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
         std::lock_guard lock(mutex);
         auto& s = States()[{Id(hwnd), bar}];
         old = s.pos;
-        s.pos = std::clamp(pos, std::min(s.min, s.max), std::max(s.min, s.max));
+        s.pos = pos;
+        s.Clamp();
     }
     if (redraw) {
         InvalidateRect(hwnd, nullptr, TRUE);
@@ -200,7 +276,7 @@ BOOL WINAPI SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redr
         auto& s = States()[{Id(hwnd), bar}];
         s.min = minPos;
         s.max = maxPos;
-        s.pos = std::clamp(s.pos, std::min(minPos, maxPos), std::max(minPos, maxPos));
+        s.Clamp();
     }
     if (redraw) {
         InvalidateRect(hwnd, nullptr, TRUE);
