@@ -148,10 +148,10 @@ void CMainFrame::OnStatusDisplay() {
     }
     // Without a title no window can be the display's: it is started.
     if (HWND display = title[0] != '\0' ? FindWindowA(nullptr, title) : nullptr) {
-        if (IsIconic(display)) {
+        if (::IsIconic(display)) {
             ::ShowWindow(display, SW_RESTORE);
         } else {
-            SetForegroundWindow(display);
+            ::SetForegroundWindow(display);
         }
         return;
     }

@@ -146,13 +146,13 @@ void CQueueView::BeginDrag() {
         return;
     }
     m_hCursorPrev = ShowCursor(selected == 1 ? m_hCursorOne : m_hCursorMany);
-    SetCapture(m_hWnd);
+    ::SetCapture(m_hWnd);
 }
 
 void CQueueView::EndDrag() {
     m_bDragging = FALSE;
     ShowCursor(m_hCursorPrev);
-    ReleaseCapture();
+    ::ReleaseCapture();
 }
 
 void CQueueView::DragOver(int row) {
@@ -173,7 +173,7 @@ void CQueueView::Drop() {
     if (!m_bDragging) {
         return;
     }
-    ReleaseCapture();
+    ::ReleaseCapture();
     m_bDragging = FALSE;
     ShowCursor(m_hCursorPrev);
     CTsncpDoc* doc = GetDocument();
