@@ -15,6 +15,7 @@ IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 ON_MESSAGE(WM_CREATE, OnCreate)
 ON_MESSAGE(WM_SETFOCUS, OnSetFocus)
+ON_MESSAGE(WM_SIZE, OnSize)
 ON_MESSAGE(WM_CLOSE, OnCloseMessage)
 ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSession)
 ON_MESSAGE(WM_ENDSESSION, OnEndSession)
@@ -133,6 +134,7 @@ LRESULT CMainFrame::OnCreate(WPARAM wParam, LPARAM lParam) {
     }
     m_wndStatusBar.SetPaneInfo(0, kIdsPaneState, SBPS_STRETCH, 0);
     m_wndStatusBar.SetPaneInfo(1, kIdsPaneProgress, SBPS_NORMAL, 120);
+    AfxLayoutFrame(this, GetActiveView(), {&m_wndToolBar, &m_wndStatusBar});
     // Without the library the frame cannot print: its creation fails.
     if (!bound) {
         return -1;
@@ -153,6 +155,12 @@ void CMainFrame::PlaceAtCreation() {
     const FramePlacement at =
         PlaceFrame(window, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     ::SetWindowPos(m_hWnd, nullptr, at.x, at.y, at.cx, at.cy, SWP_NOZORDER);
+}
+
+LRESULT CMainFrame::OnSize(WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = Default(WM_SIZE, wParam, lParam);
+    AfxLayoutFrame(this, GetActiveView(), {&m_wndToolBar, &m_wndStatusBar});
+    return result;
 }
 
 LRESULT CMainFrame::OnSetFocus(WPARAM wParam, LPARAM lParam) {

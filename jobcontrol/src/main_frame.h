@@ -107,6 +107,7 @@ class CMainFrame : public CFrameWnd {
   protected:
     LRESULT OnCreate(WPARAM, LPARAM);
     LRESULT OnSetFocus(WPARAM, LPARAM);
+    LRESULT OnSize(WPARAM, LPARAM);
     void OnUpdatePause(CCmdUI* ui) { ui->Enable(!m_bPaused); }
     void OnUpdateResume(CCmdUI* ui) { ui->Enable(m_bPaused); }
     void OnUpdateDeleteJobs(CCmdUI* ui);

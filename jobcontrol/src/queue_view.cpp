@@ -14,6 +14,13 @@ ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDown)
 ON_MESSAGE(WM_SETFOCUS, OnSetFocusMessage)
 ON_MESSAGE(WM_KILLFOCUS, OnKillFocusMessage)
 ON_MESSAGE(kWmCloseDetails, OnCloseDetails)
+ON_MESSAGE(WM_SIZE, OnSizeMessage)
+ON_MESSAGE(WM_PAINT, OnPaintMessage)
+ON_MESSAGE(WM_REFLECT_BASE + WM_NOTIFY, OnListNotice)
+ON_MESSAGE(WM_NOTIFY, OnHeaderNotice)
+ON_MESSAGE(WM_LBUTTONDBLCLK, OnDoubleClick)
+ON_MESSAGE(WM_MOUSEMOVE, OnMouseMove)
+ON_MESSAGE(WM_LBUTTONUP, OnLButtonUp)
 END_MESSAGE_MAP()
 
 namespace {
@@ -47,6 +54,10 @@ BOOL CQueueView::PreCreateWindow(DWORD& style) {
 
 void CQueueView::OnInitialUpdate() {
     ClearSelection();
+    if (m_imageList.Create(kIdbQueueImages, 16, 1, RGB(255, 255, 255))) {
+        m_imageList.SetOverlayImage(7, 1);
+        m_list.SetImageList(&m_imageList, LVSIL_SMALL);
+    }
     for (int i = 0; i < 4; ++i) {
         CString heading;
         heading.LoadString(tsncp::kIdsColumnTitle + static_cast<unsigned>(i));
@@ -104,13 +115,72 @@ LRESULT CQueueView::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
 LRESULT CQueueView::OnSetFocusMessage(WPARAM wParam, LPARAM lParam) {
     Default(WM_SETFOCUS, wParam, lParam);
     m_bHasFocus = TRUE;
+    if (!::IsChild(m_hWnd, reinterpret_cast<HWND>(wParam))) {
+        RepaintSelectedItems();
+    }
     return 0;
 }
 
 LRESULT CQueueView::OnKillFocusMessage(WPARAM wParam, LPARAM lParam) {
     Default(WM_KILLFOCUS, wParam, lParam);
     m_bHasFocus = FALSE;
+    if (!::IsChild(m_hWnd, reinterpret_cast<HWND>(wParam))) {
+        RepaintSelectedItems();
+    }
     return 0;
+}
+
+LRESULT CQueueView::OnListNotice(WPARAM, LPARAM lParam) {
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    if (hdr->code == LVN_BEGINDRAG) {
+        BeginDrag();
+    }
+    return 0;
+}
+
+LRESULT CQueueView::OnHeaderNotice(WPARAM wParam, LPARAM lParam) {
+    const auto* hdr = reinterpret_cast<const NMHEADERA*>(lParam);
+    if (hdr->hdr.code == HDN_ITEMCHANGED && hdr->pitem != nullptr && hdr->iItem >= 0 &&
+        hdr->iItem < 4 && (hdr->pitem->mask & HDI_WIDTH)) {
+        m_aColumnWidth[hdr->iItem] = hdr->pitem->cxy;
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+        return 0;
+    }
+    return Default(WM_NOTIFY, wParam, lParam);
+}
+
+namespace {
+POINT PointOf(LPARAM lParam) {
+    return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+} // namespace
+
+LRESULT CQueueView::OnDoubleClick(WPARAM wParam, LPARAM lParam) {
+    const int row = m_list.HitTest(PointOf(lParam));
+    if (row < 0) {
+        return Default(WM_LBUTTONDBLCLK, wParam, lParam);
+    }
+    OpenDetails(row);
+    return 0;
+}
+
+LRESULT CQueueView::OnMouseMove(WPARAM wParam, LPARAM lParam) {
+    if (m_bDragging) {
+        DragOver(m_list.HitTest(PointOf(lParam)));
+    }
+    return Default(WM_MOUSEMOVE, wParam, lParam);
+}
+
+LRESULT CQueueView::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
+    const BOOL dragging = m_bDragging;
+    if (dragging) {
+        Drop();
+    }
+    const LRESULT result = Default(WM_LBUTTONUP, wParam, lParam);
+    if (dragging) {
+        SyncSelection();
+    }
+    return result;
 }
 
 LRESULT CQueueView::OnCloseDetails(WPARAM, LPARAM) {

@@ -19,6 +19,10 @@ class CQueueView : public CListView {
     BOOL PreCreateWindow(DWORD& style) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView*, LPARAM, CObject*) override {}
+    void DrawItem(LPDRAWITEMSTRUCT item) override;
+    // The focused row and, unless the list always shows its selection, the
+    // selected rows, repainted at once.
+    void RepaintSelectedItems();
 
     CTsncpDoc* GetDocument() const;
     // Each row's selected state into its job's mark, last row first.
@@ -40,6 +44,9 @@ class CQueueView : public CListView {
     std::unique_ptr<CJobDetailsDlg> m_pDetailsDlg;
     int m_aColumnWidth[4] = {150, 150, 150, 150};
     int m_cxClient = 0;
+    CImageList m_imageList;
+    COLORREF m_clrTextBk = GetSysColor(COLOR_WINDOW);
+    COLORREF m_clrBkgnd = GetSysColor(COLOR_WINDOW);
     BOOL m_bDragging = FALSE;
     BOOL m_bHasFocus = TRUE;
     int m_nDropIndex = -1;
@@ -52,6 +59,13 @@ class CQueueView : public CListView {
     LRESULT OnKeyDown(WPARAM key, LPARAM);
     LRESULT OnLButtonDown(WPARAM, LPARAM);
     LRESULT OnCloseDetails(WPARAM, LPARAM);
+    LRESULT OnSizeMessage(WPARAM, LPARAM);
+    LRESULT OnPaintMessage(WPARAM, LPARAM);
+    LRESULT OnListNotice(WPARAM, LPARAM);
+    LRESULT OnHeaderNotice(WPARAM, LPARAM);
+    LRESULT OnDoubleClick(WPARAM, LPARAM);
+    LRESULT OnMouseMove(WPARAM, LPARAM);
+    LRESULT OnLButtonUp(WPARAM, LPARAM);
     LRESULT OnSetFocusMessage(WPARAM, LPARAM);
     LRESULT OnKillFocusMessage(WPARAM, LPARAM);
     void EndDrag();
