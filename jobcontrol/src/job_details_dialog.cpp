@@ -19,6 +19,7 @@ CJobDetailsDlg::~CJobDetailsDlg() {
 }
 
 BOOL CJobDetailsDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
     if (m_font == nullptr) {
         LOGFONTA face{};
         auto dialogFont = reinterpret_cast<HFONT>(SendMessageA(m_hWnd, WM_GETFONT, 0, 0));
@@ -48,14 +49,14 @@ BOOL CJobDetailsDlg::OnInitDialog() {
         s.LoadString(id);
         return s;
     };
-    SetDlgItemTextA(m_hWnd, 208, m_strTitle);
-    SetDlgItemTextA(m_hWnd, 209, FormatJobTime(m_dwTime));
-    SetDlgItemTextA(m_hWnd, 210, FormatByteSize(m_dwSize));
-    SetDlgItemTextA(m_hWnd, 211, m_strKind);
-    SetDlgItemTextA(m_hWnd, 212, m_strResolution);
-    SetDlgItemTextA(m_hWnd, 214, text(CTSJob::JobOption2Text(doc->QueryJobOption2())));
-    SetDlgItemTextA(m_hWnd, 216, text(CTSJob::JobOption1Text(doc->QueryJobOption1())));
-    SetDlgItemTextA(m_hWnd, 218, text(CTSJob::DensityText(doc->QueryDensityLevel())));
+    ::SetDlgItemTextA(m_hWnd, 208, m_strTitle);
+    ::SetDlgItemTextA(m_hWnd, 209, FormatJobTime(m_dwTime));
+    ::SetDlgItemTextA(m_hWnd, 210, FormatByteSize(m_dwSize));
+    ::SetDlgItemTextA(m_hWnd, 211, m_strKind);
+    ::SetDlgItemTextA(m_hWnd, 212, m_strResolution);
+    ::SetDlgItemTextA(m_hWnd, 214, text(CTSJob::JobOption2Text(doc->QueryJobOption2())));
+    ::SetDlgItemTextA(m_hWnd, 216, text(CTSJob::JobOption1Text(doc->QueryJobOption1())));
+    ::SetDlgItemTextA(m_hWnd, 218, text(CTSJob::DensityText(doc->QueryDensityLevel())));
     return TRUE;
 }
 

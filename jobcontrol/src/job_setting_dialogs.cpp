@@ -28,27 +28,28 @@ void COnOffSettingDlg::Show(int value) {
 }
 
 BOOL COnOffSettingDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
     m_choice = OpenOnOffChoice(QueryGdiJobSettings(), m_layout.field);
     HWND combo = Item(m_layout.combo);
     FillComboFromIdList(combo, m_layout.list);
     Check(m_choice.on ? m_layout.radioOn : m_layout.radioOff, TRUE);
     SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(m_choice.entry), 0);
-    EnableWindow(combo, m_choice.on);
+    ::EnableWindow(combo, m_choice.on);
     Show(static_cast<int>(FieldOf(m_choice.word, m_layout.field)));
     return TRUE;
 }
 
-void COnOffSettingDlg::OnCommand(UINT id, UINT code) {
+void COnOffSettingDlg::OnControl(UINT id, UINT code) {
     HWND combo = Item(m_layout.combo);
     if (static_cast<int>(id) == m_layout.radioOn && code == BN_CLICKED) {
-        EnableWindow(combo, TRUE);
-        CheckRadioButton(m_hWnd, m_layout.radioOn, m_layout.radioOff, m_layout.radioOn);
+        ::EnableWindow(combo, TRUE);
+        ::CheckRadioButton(m_hWnd, m_layout.radioOn, m_layout.radioOff, m_layout.radioOn);
         m_choice.on = TRUE;
         m_choice.entry = Selected(combo);
         Show(m_choice.entry + 1);
     } else if (static_cast<int>(id) == m_layout.radioOff && code == BN_CLICKED) {
-        EnableWindow(combo, FALSE);
-        CheckRadioButton(m_hWnd, m_layout.radioOn, m_layout.radioOff, m_layout.radioOff);
+        ::EnableWindow(combo, FALSE);
+        ::CheckRadioButton(m_hWnd, m_layout.radioOn, m_layout.radioOff, m_layout.radioOff);
         m_choice.on = FALSE;
         Show(0);
     } else if (static_cast<int>(id) == m_layout.combo && code == CBN_SELCHANGE) {
@@ -66,6 +67,7 @@ void COnOffSettingDlg::OnOK() {
 }
 
 BOOL CJobSettingCDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
     HWND combo = Item(kComboC);
     const int entries = FillComboFromIdList(combo, 6002);
     m_choice = OpenDensityChoice(QueryGdiJobSettings(), entries);
@@ -75,7 +77,7 @@ BOOL CJobSettingCDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CJobSettingCDlg::OnCommand(UINT id, UINT code) {
+void CJobSettingCDlg::OnControl(UINT id, UINT code) {
     if (id == kComboC && code == CBN_SELCHANGE) {
         m_choice.entry = Selected(Item(kComboC));
         m_nIconShown = DensityIcon(m_choice.entry);
@@ -91,18 +93,19 @@ void CJobSettingCDlg::OnOK() {
 }
 
 void CPowerSaveDlg::Choose(BOOL on) {
-    CheckRadioButton(m_hWnd, kRadioPowerOn, kRadioPowerOff, on ? kRadioPowerOn : kRadioPowerOff);
+    ::CheckRadioButton(m_hWnd, kRadioPowerOn, kRadioPowerOff, on ? kRadioPowerOn : kRadioPowerOff);
     m_nIconShown = on ? kIconPowerSaveOn : kIconPowerSaveOff;
     ShowIcon(kIconControl, m_nIconShown);
 }
 
 BOOL CPowerSaveDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
     m_dwWord = QueryGdiJobSettings();
     Choose(FieldOf(m_dwWord, kFieldPowerSave) != 0);
     return TRUE;
 }
 
-void CPowerSaveDlg::OnCommand(UINT id, UINT code) {
+void CPowerSaveDlg::OnControl(UINT id, UINT code) {
     if (code == BN_CLICKED && (id == kRadioPowerOn || id == kRadioPowerOff)) {
         Choose(id == kRadioPowerOn);
     }

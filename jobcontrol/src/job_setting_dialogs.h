@@ -25,7 +25,7 @@ class COnOffSettingDlg : public CProgramDialog {
   protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void OnCommand(UINT id, UINT code) override;
+    void OnControl(UINT id, UINT code) override;
 
   private:
     void Show(int value);
@@ -51,7 +51,7 @@ class CJobSettingCDlg : public CProgramDialog {
   protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void OnCommand(UINT id, UINT code) override;
+    void OnControl(UINT id, UINT code) override;
 };
 
 class CPowerSaveDlg : public CProgramDialog {
@@ -63,7 +63,7 @@ class CPowerSaveDlg : public CProgramDialog {
   protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void OnCommand(UINT id, UINT code) override;
+    void OnControl(UINT id, UINT code) override;
 
   private:
     void Choose(BOOL on);

@@ -53,7 +53,7 @@ INT_PTR CMainFrame::RunInDialogFrame(CProgramDialog& dialog, UINT command) {
     m_bNoModal = FALSE;
     m_bResumeAfterDialog = !m_bPaused;
     OnPause();
-    const INT_PTR result = dialog.DoModal(m_hWnd);
+    const INT_PTR result = dialog.DoModal();
     if (result == IDOK) {
         const DWORD settings = CurrentJobSettings() & 0xFF;
         switch (command) {
@@ -176,7 +176,7 @@ void CMainFrame::OnAbout() {
     CTsncpApp* app = App();
     CAboutDlg dialog(app != nullptr ? app->m_szIniPath : "");
     m_bNoModal = FALSE;
-    dialog.DoModal(m_hWnd);
+    dialog.DoModal();
     m_bNoModal = TRUE;
 }
 

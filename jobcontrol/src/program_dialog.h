@@ -1,41 +1,29 @@
-// CProgramDialog: a dialog of the resource library, modal or modeless, run
-// through the user stand-in's dialog calls; the object gets the dialog's
-// initialisation, its commands and its end.
+// CProgramDialog: a dialog of the resource library on the framework's
+// CDialog, with the helpers the program's dialogs share: the commands of
+// their controls (other than OK and Cancel) as OnControl, the icon control,
+// the check state of buttons.
 #pragma once
 
-#include "windows.h"
+#include "tsframework.h"
 
-class CProgramDialog {
+class CProgramDialog : public CDialog {
   public:
-    explicit CProgramDialog(UINT templateId) : m_nTemplate(templateId) {}
-    virtual ~CProgramDialog();
-    CProgramDialog(const CProgramDialog&) = delete;
-    CProgramDialog& operator=(const CProgramDialog&) = delete;
-
-    // Runs the dialog modally; IDOK, IDCANCEL, or -1 when it could not be made.
-    INT_PTR DoModal(HWND owner);
-    // Opens it modeless; FALSE when it could not be made.
-    BOOL Create(HWND owner);
-    BOOL DestroyWindow();
-    HWND m_hWnd = nullptr;
-    UINT TemplateId() const { return m_nTemplate; }
+    explicit CProgramDialog(UINT templateId) : CDialog(templateId) {}
+    // Modeless without a parent; FALSE when it could not be made.
+    BOOL CreateModeless() { return Create(m_nIDTemplate, nullptr); }
 
   protected:
-    virtual BOOL OnInitDialog() { return TRUE; }
-    virtual void OnOK() { EndDialog(IDOK); }
-    virtual void OnCancel() { EndDialog(IDCANCEL); }
-    // Any other command of a control (id, notification code).
-    virtual void OnCommand(UINT, UINT) {}
+    // A command of a control (id, notification code) other than OK and Cancel.
+    virtual void OnControl(UINT, UINT) {}
     virtual void OnDestroy() {}
-    void EndDialog(INT_PTR result);
-    HWND Item(int id) const { return GetDlgItem(m_hWnd, id); }
-    BOOL IsChecked(int id) const { return IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED; }
-    void Check(int id, BOOL on) const { CheckDlgButton(m_hWnd, id, on ? BST_CHECKED : BST_UNCHECKED); }
-    // Shows icon id of the resource library in the icon control.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnDestroyMessage(WPARAM, LPARAM);
+    HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
+    BOOL IsChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED; }
+    void Check(int id, BOOL on) const {
+        ::CheckDlgButton(m_hWnd, id, on ? BST_CHECKED : BST_UNCHECKED);
+    }
+    // Shows icon id of the resource library in the icon control (0: none).
     void ShowIcon(int control, UINT icon) const;
-
-  private:
-    static INT_PTR CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
-    UINT m_nTemplate;
-    BOOL m_bModal = FALSE;
+    DECLARE_MESSAGE_MAP()
 };

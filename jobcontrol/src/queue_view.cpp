@@ -184,7 +184,12 @@ LRESULT CQueueView::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CQueueView::OnCloseDetails(WPARAM, LPARAM) {
-    m_pDetailsDlg->DestroyWindow();
+    // Destroyed at once: no handler of the dialog runs now (this is the
+    // view's), and the framework's deferred destroy would not act a second
+    // time on the same dialog object once it opened again.
+    if (m_pDetailsDlg->m_hWnd != nullptr) {
+        ::DestroyWindow(m_pDetailsDlg->m_hWnd);
+    }
     return 0;
 }
 
@@ -198,7 +203,7 @@ void CQueueView::OpenDetails(int row) {
         return;
     }
     m_pDetailsDlg->m_nJob = row;
-    if (m_pDetailsDlg->Create(nullptr)) {
+    if (m_pDetailsDlg->CreateModeless()) {
         doc->MarkDetailsJob(row);
     }
 }

@@ -7,6 +7,7 @@
 using namespace tsncp;
 
 BOOL CJobAckDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
     m_choice = OpenAckChoice(QueryAckSettings());
     Check(601, m_choice.minimised);
     Check(602, m_choice.beepAtEnd);
@@ -23,8 +24,8 @@ void CJobAckDlg::OnOK() {
 }
 
 void CUpdateModelDlg::OnOK() {
-    EnableWindow(Item(IDOK), FALSE);
-    EnableWindow(Item(IDCANCEL), FALSE);
+    ::EnableWindow(Item(IDOK), FALSE);
+    ::EnableWindow(Item(IDCANCEL), FALSE);
     m_dwModel = IdentifyPrinterModel();
     CString prefix, name;
     prefix.LoadString(kIdsModelPrefix);
@@ -38,17 +39,18 @@ void CUpdateModelDlg::OnOK() {
 }
 
 BOOL CAboutDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
     char oem[80] = {}, squeeze[80] = {};
     GetPrivateProfileStringA("RevisionControl", "OEM_ProductVersion", "Version 1.00", oem,
                              sizeof oem, m_pszIniPath);
     GetPrivateProfileStringA("RevisionControl", "NQZ_ProductVersion", "Version 1.00", squeeze,
                              sizeof squeeze, m_pszIniPath);
-    SetDlgItemTextA(m_hWnd, 901, oem);
-    SetDlgItemTextA(m_hWnd, 902, squeeze);
+    ::SetDlgItemTextA(m_hWnd, 901, oem);
+    ::SetDlgItemTextA(m_hWnd, 902, squeeze);
     RECT r{};
-    GetWindowRect(m_hWnd, &r);
+    ::GetWindowRect(m_hWnd, &r);
     const int w = r.right - r.left, h = r.bottom - r.top;
-    SetWindowPos(m_hWnd, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+    ::SetWindowPos(m_hWnd, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
                  (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     return TRUE;
 }

@@ -67,7 +67,9 @@ EXPORT INT WINAPI SPOOLER_GetGDIPage(LPCSTR) {
 }
 EXPORT BOOL WINAPI SPOOLER_GetGDITitle(LPCSTR path, LPSTR title) {
     const char* name = std::strrchr(path, '\\');
-    std::string text = std::string("Title of ") + (name != nullptr ? name + 1 : path);
+    const std::string file = name != nullptr ? name + 1 : path;
+    const auto given = S().titles.find(file);
+    std::string text = given != S().titles.end() ? given->second : "Title of " + file;
     std::memcpy(title, text.c_str(), text.size() + 1);
     return TRUE;
 }

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct FakeTsLib {
     DWORD jobSettings = 0;
     DWORD ackSettings = 0;
     DWORD identifiedModel = 0; // UpdatePrinterModel
+    std::map<std::string, std::string> titles; // SPOOLER_GetGDITitle by file name
     std::string spoolDir = "C:\\SPOOL";
     std::string programDir = "C:\\RLQ4X00";
     HWND registered = nullptr;                      // slot 0
