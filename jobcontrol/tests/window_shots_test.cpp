@@ -86,6 +86,7 @@ TEST_F(WindowShotTest, QueueWindowWithThreeJobsWhilePrinting) {
     // Not even "..." fits the kind column now.
     list.SetColumnWidth(1, 8);
     list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    Pump();
     // Printing: pane 0 the page text, pane 1 at 40 per cent.
     CString page;
     page.Format("Printing page %s", "2");
@@ -106,6 +107,16 @@ TEST_F(WindowShotTest, QueueWindowWithThreeJobsWhilePrinting) {
     list.GetItemRect(2, &row2, LVIR_BOUNDS);
     const POINT plain = InPicture(top, view->m_hWnd, {client.right - 2, (row2.top + row2.bottom) / 2});
     EXPECT_EQ(picture.At(plain.x, plain.y), GetSysColor(COLOR_WINDOW));
+
+    // Image 0 for the head job, image 1 for the others.
+    RECT icon0{}, icon2{};
+    list.GetItemRect(0, &icon0, LVIR_ICON);
+    list.GetItemRect(2, &icon2, LVIR_ICON);
+    const POINT head = InPicture(top, view->m_hWnd, {icon0.left + 7, icon0.top + 7});
+    const POINT other = InPicture(top, view->m_hWnd, {icon2.left + 7, icon2.top + 7});
+    EXPECT_EQ(picture.At(head.x, head.y), RGB(0x00, 0x00, 0x80));
+    EXPECT_EQ(picture.At(other.x, other.y), RGB(0xF0, 0xF0, 0xF0));
+    EXPECT_EQ(frame->m_wndStatusBar.GetStatusText(), "Printing page 2");
 
     // The progress pane: blue up to 40 per cent of its width, the bar's colour after.
     RECT pane1{};
