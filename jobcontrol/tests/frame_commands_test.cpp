@@ -7,6 +7,7 @@
 #include "local_printer_name.h"
 #include "resource_ids.h"
 #include "winreg.h"
+#include "winspool.h"
 
 namespace {
 
@@ -145,6 +146,30 @@ TEST_F(LocalPrinterTest, PropertiesThatCannotOpenTellSoAndPrintingGoesOn) {
     EXPECT_FALSE(Frame()->m_bPaused);
     EXPECT_EQ(Calls("Pause"), (std::vector<std::string>{"Pause 0"}));
     EXPECT_EQ(Calls("Resume"), (std::vector<std::string>{"Resume 0"}));
+}
+
+TEST_F(LocalPrinterTest, PropertiesOpenTheQueueOfTheModelsDriverWithMode68) {
+    Put("C/WINNT/system32/nqgdi.ini",
+        "[Directory]\r\nTARGETDIR=C:\\RLQ4X00\r\n[Printer]\r\n68=RL-Q4600 Driver\r\n");
+    const auto drivers = root_ / "C/WINNT/system32/spool/drivers/w32x86/3";
+    std::filesystem::create_directories(drivers);
+    std::filesystem::copy_file(PROPERTIES_UI_MODULE, drivers / "TESTUI.DLL");
+    std::u16string driver = u"RL-Q4600 Driver", file = u"TSGDI.DLL", data = u"TESTUI.DAT",
+                   config = u"TESTUI.DLL";
+    DRIVER_INFO_2W info{3, driver.data(), nullptr, file.data(), data.data(), config.data()};
+    ASSERT_TRUE(AddPrinterDriverW(nullptr, 2, reinterpret_cast<BYTE*>(&info)));
+    Queue("RL-Q4600", "RL-Q4600 Driver", "RL-Q4600");
+    HMODULE ui = LoadLibraryA("C:\\WINNT\\system32\\spool\\drivers\\w32x86\\3\\TESTUI.DLL");
+    ASSERT_NE(ui, nullptr);
+    using CallsFn = std::vector<std::string>* (*)();
+    auto* calls = reinterpret_cast<CallsFn>(GetProcAddress(ui, "PropertiesUiCalls"))();
+    ASSERT_TRUE(Start(""));
+    SendMessageA(Frame()->m_hWnd, WM_COMMAND, kCmdPrinterProperties, 0);
+    EXPECT_EQ(*calls, std::vector<std::string>{"mode 68 device RL-Q4600 owned"});
+    EXPECT_TRUE(tsuser::MessageBoxLog().empty());
+    EXPECT_EQ(Calls("Resume"), (std::vector<std::string>{"Resume 0"}));
+    EXPECT_TRUE(Frame()->m_bNoModal);
+    FreeLibrary(ui);
 }
 
 TEST_F(ControlTest, HelpOpensAtItsContents) {
