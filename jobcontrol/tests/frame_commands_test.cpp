@@ -186,3 +186,57 @@ TEST_F(ControlTest, HelpOpensAtItsContents) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ControlTest, CloseIfIdleClosesOnlyAnIdleEmptyProgram) {
+    ASSERT_TRUE(Start(""));
+    Frame()->OnPause();
+    Notify("GDI1.TMP");
+    SendMessageA(Frame()->m_hWnd, WM_TSCLOSEIFIDLE, 0, 0);
+    Pump();
+    ASSERT_NE(Frame(), nullptr) << "a job is queued";
+    Doc()->RemoveJob(0);
+    SendMessageA(Frame()->m_hWnd, WM_TSCLOSEIFIDLE, 0, 0);
+    Pump();
+    EXPECT_EQ(app_->m_pMainWnd, nullptr);
+    EXPECT_TRUE(tsuser::MessageBoxLog().empty());
+}
+
+TEST_F(ControlTest, EndOfSessionAsksOnlyWithJobsQueued) {
+    struct Case {
+        const char* name;
+        bool job;
+        int answer;
+        LRESULT result;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"empty queue", false, 0, TRUE, false},
+        {"jobs, Cancel", true, IDCANCEL, FALSE, false},
+        {"jobs, Yes", true, IDYES, TRUE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        ASSERT_TRUE(Start(""));
+        Frame()->OnPause();
+        if (c.job) {
+            Notify("GDI1.TMP");
+            tsuser::ScriptMessageBoxes({{c.answer, ""}});
+        }
+        EXPECT_EQ(SendMessageA(Frame()->m_hWnd, WM_QUERYENDSESSION, 0, 0), c.result);
+        Pump();
+        EXPECT_EQ(tsuser::MessageBoxLog().size(), c.job ? 1u : 0u);
+        EXPECT_EQ(app_->m_pMainWnd == nullptr, c.closed);
+        if (c.closed) {
+            EXPECT_TRUE(Exists("C/SPOOL/GDI1.TMP")) << "the kept job's file stays";
+            EXPECT_TRUE(Exists("C/RLQ4X00/SPOOLER.QUE"));
+        }
+    }
+}
+
+} // namespace
