@@ -355,4 +355,43 @@ TEST_F(ControlRoad, PowerSaveAndModelUpdateReachTheEmulatedPrinter) {
     EXPECT_TRUE(WaitFor([&] { return ControlPids().empty(); }, 20));
 }
 
+// The status display's pause, resume and delete (program slot 3, another
+// process) hold, continue and end the job the program prints.
+TEST_F(ControlRoad, ASlotThreeProcessPausesResumesAndDeletesTheJob) {
+    tsroot::SetRootDir(root_);
+    ASSERT_TRUE(StartPrinter(68, 1200));
+    auto slot3 = [&](const char* what) {
+        return Shell(env_ + Quoted(SLOT3_CALLER) + " " + what).has_value();
+    };
+    auto paneText = [&]() -> std::string {
+        for (const auto& w : tsuser::Windows()) {
+            if (w.className == "msctls_statusbar32") {
+                return w.caption;
+            }
+        }
+        return {};
+    };
+    const std::string first = Draw(3);
+    ASSERT_TRUE(Announce(first));
+    ASSERT_TRUE(WaitFor([&] { return !Pngs().empty(); }, 30));
+    ASSERT_TRUE(slot3("pause"));
+    EXPECT_TRUE(WaitFor([&] { return paneText().find("paused") != std::string::npos; }, 20))
+        << paneText();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    EXPECT_TRUE(fs::exists(SpoolFile(first))) << "held while paused";
+    EXPECT_FALSE(ControlPids().empty());
+    ASSERT_TRUE(slot3("resume"));
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(first)); }, 60)) << "printed after the resume";
+    EXPECT_TRUE(WaitFor([&] { return Pngs().size() == 3; }, 20));
+
+    const std::string second = Draw(6);
+    ASSERT_TRUE(Announce(second));
+    ASSERT_TRUE(WaitFor([&] { return Pngs().size() >= 4; }, 30));
+    ASSERT_TRUE(slot3("delete"));
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(second)) && ControlPids().empty(); }, 60))
+        << "the deleted job's file goes and the program closes itself";
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_LT(Pngs().size(), 9u) << "the deleted job did not print whole";
+}
+
 } // namespace
