@@ -14,7 +14,8 @@ int FillComboFromIdList(HWND combo, UINT listId) {
     }
     HRSRC found = FindResourceA(res, MAKEINTRESOURCEA(listId), RT_RCDATA);
     HGLOBAL data = found != nullptr ? LoadResource(res, found) : nullptr;
-    const auto* bytes = data != nullptr ? static_cast<const unsigned char*>(LockResource(data)) : nullptr;
+    const auto* bytes =
+        data != nullptr ? static_cast<const unsigned char*>(LockResource(data)) : nullptr;
     if (bytes == nullptr) {
         return 0;
     }

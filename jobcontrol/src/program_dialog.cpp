@@ -18,7 +18,6 @@ LRESULT CProgramDialog::OnDestroyMessage(WPARAM wParam, LPARAM lParam) {
 }
 
 void CProgramDialog::ShowIcon(int control, UINT icon) const {
-    HICON picture =
-        icon != 0 ? LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(icon)) : nullptr;
+    HICON picture = icon != 0 ? LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(icon)) : nullptr;
     ::SendMessageA(Item(control), STM_SETICON, reinterpret_cast<WPARAM>(picture), 0);
 }

@@ -29,7 +29,9 @@ class CQueueView : public CListView {
     void SyncSelection();
     void ClearSelection();
     BOOL AnyRowSelected() const;
-    BOOL IsDetailsOpen() const { return m_pDetailsDlg != nullptr && m_pDetailsDlg->m_hWnd != nullptr; }
+    BOOL IsDetailsOpen() const {
+        return m_pDetailsDlg != nullptr && m_pDetailsDlg->m_hWnd != nullptr;
+    }
 
     // The drag of selected rows: its begin (LVN_BEGINDRAG), the row under
     // the pointer at a move (-1: none), the release.

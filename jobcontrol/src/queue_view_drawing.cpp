@@ -59,8 +59,8 @@ void CQueueView::DrawItem(LPDRAWITEMSTRUCT item) {
     if (m_imageList.GetSafeHandle() != nullptr && rowRect.left < rowRect.right - 1) {
         // The pictures themselves: drawn as their mask alone, the head job's
         // picture and the others' would be the same black shape.
-        ImageList_DrawEx(m_imageList, row == 0 ? 0 : 1, dc, icon.left, icon.top, 16, 16,
-                         m_clrBkgnd, imageColour, ILD_NORMAL);
+        ImageList_DrawEx(m_imageList, row == 0 ? 0 : 1, dc, icon.left, icon.top, 16, 16, m_clrBkgnd,
+                         imageColour, ILD_NORMAL);
     }
     // Column 0 in the label's rectangle.
     RECT cell = label;

@@ -54,7 +54,9 @@ inline constexpr UINT kIconPowerSaveOn = 150;
 inline constexpr UINT kIconPowerSaveOff = 151;
 inline constexpr int kPowerSaveMinutes = 15;
 DWORD PowerSaveResult(DWORD word, BOOL on);
-inline int PowerSaveOperation(BOOL on) { return on ? 0 : 2; }
+inline int PowerSaveOperation(BOOL on) {
+    return on ? 0 : 2;
+}
 
 // The notification word: the dialog keeps it with bits 0, 24 and 25
 // cleared and sets or clears bit 12 (601), 26 (602) and 28 (603).

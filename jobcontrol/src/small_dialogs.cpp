@@ -51,6 +51,6 @@ BOOL CAboutDlg::OnInitDialog() {
     ::GetWindowRect(m_hWnd, &r);
     const int w = r.right - r.left, h = r.bottom - r.top;
     ::SetWindowPos(m_hWnd, nullptr, (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+                   (GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     return TRUE;
 }

@@ -25,7 +25,7 @@ struct FakeTsLib {
     WORD printerType = 68;
     DWORD jobSettings = 0;
     DWORD ackSettings = 0;
-    DWORD identifiedModel = 0; // UpdatePrinterModel
+    DWORD identifiedModel = 0;                 // UpdatePrinterModel
     std::map<std::string, std::string> titles; // SPOOLER_GetGDITitle by file name
     std::string spoolDir = "C:\\SPOOL";
     std::string programDir = "C:\\RLQ4X00";

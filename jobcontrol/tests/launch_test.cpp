@@ -67,8 +67,8 @@ class LaunchTest : public ControlTest {
     void Command(UINT id) { SendMessageA(Frame()->m_hWnd, WM_COMMAND, id, 0); }
     std::string DisplayTitle() const {
         char title[256] = {};
-        if (HMODULE res = LoadLibraryExA("C:\\RLQ4X00\\NQTPSDRC.DLL", nullptr,
-                                         LOAD_LIBRARY_AS_DATAFILE)) {
+        if (HMODULE res =
+                LoadLibraryExA("C:\\RLQ4X00\\NQTPSDRC.DLL", nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
             LoadStringA(res, kIdsTitle, title, sizeof title);
             FreeLibrary(res);
         }

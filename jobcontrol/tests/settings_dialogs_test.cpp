@@ -217,8 +217,8 @@ TEST_F(SettingsDialogTest, ModelUpdateTellsTheModelAndSetsTheOptionCommands) {
         fake_->printerType = c.configured;
         fake_->identifiedModel = c.model;
         ASSERT_TRUE(Start(""));
-        ASSERT_TRUE(Command(kCmdUpdateModel, "Identify the printer",
-                            [](HWND d) { hand::Click(d, IDOK); }));
+        ASSERT_TRUE(
+            Command(kCmdUpdateModel, "Identify the printer", [](HWND d) { hand::Click(d, IDOK); }));
         const auto boxes = tsuser::MessageBoxLog();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, c.text);

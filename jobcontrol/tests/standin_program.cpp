@@ -38,8 +38,8 @@ int main() {
     if (lstrcmpiA(name.c_str(), "NQTPSD.EXE") == 0) {
         const std::string dir = path.substr(0, path.size() - name.size());
         char title[256] = {};
-        if (HMODULE res = LoadLibraryExA((dir + "NQTPSDRC.DLL").c_str(), nullptr,
-                                         LOAD_LIBRARY_AS_DATAFILE)) {
+        if (HMODULE res =
+                LoadLibraryExA((dir + "NQTPSDRC.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
             LoadStringA(res, 0xE000, title, sizeof title);
             FreeLibrary(res);
         }
@@ -48,8 +48,8 @@ int main() {
     const std::string logName = "C:\\LAUNCHED." + std::to_string(GetCurrentProcessId());
     HANDLE log = CreateFileA(logName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (log != INVALID_HANDLE_VALUE) {
-        const std::string line = name + "|" + GetCommandLineA() + "|" +
-                                 std::to_string(startup.wShowWindow) + "\r\n";
+        const std::string line =
+            name + "|" + GetCommandLineA() + "|" + std::to_string(startup.wShowWindow) + "\r\n";
         DWORD written = 0;
         WriteFile(log, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
         CloseHandle(log);
@@ -70,7 +70,9 @@ int main() {
             }
             DispatchMessageA(&msg);
         }
-        struct timespec pause{0, 5000000};
+        struct timespec pause {
+            0, 5000000
+        };
         nanosleep(&pause, nullptr);
     }
     return 0;

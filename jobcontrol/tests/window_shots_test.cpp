@@ -56,8 +56,9 @@ class WindowShotTest : public ControlTest {
     void QueueThree() {
         ASSERT_TRUE(Start(""));
         Frame()->OnPause();
-        const char* titles[] = {"Quarterly report", "A title far too long for its column to hold "
-                                                    "without being cut at the end",
+        const char* titles[] = {"Quarterly report",
+                                "A title far too long for its column to hold "
+                                "without being cut at the end",
                                 "Letter"};
         const char* names[] = {"GDI1.TMP", "GDI2.TMP", "GDI3.TMP"};
         for (int i = 0; i < 3; ++i) {
@@ -105,7 +106,8 @@ TEST_F(WindowShotTest, QueueWindowWithThreeJobsWhilePrinting) {
         << "the selection reaches the window's right edge";
     RECT row2{};
     list.GetItemRect(2, &row2, LVIR_BOUNDS);
-    const POINT plain = InPicture(top, view->m_hWnd, {client.right - 2, (row2.top + row2.bottom) / 2});
+    const POINT plain =
+        InPicture(top, view->m_hWnd, {client.right - 2, (row2.top + row2.bottom) / 2});
     EXPECT_EQ(picture.At(plain.x, plain.y), GetSysColor(COLOR_WINDOW));
 
     // Image 0 for the head job, image 1 for the others.
@@ -122,11 +124,18 @@ TEST_F(WindowShotTest, QueueWindowWithThreeJobsWhilePrinting) {
     RECT pane1{};
     frame->m_wndStatusBar.GetItemRect(1, &pane1);
     const int split = pane1.left + 1 + (pane1.right - pane1.left - 2) * 40 / 100;
-    const POINT done = InPicture(top, frame->m_wndStatusBar.m_hWnd, {pane1.left + 3, pane1.bottom - 3});
-    const POINT rest = InPicture(top, frame->m_wndStatusBar.m_hWnd, {pane1.right - 3, pane1.bottom - 3});
+    const POINT done =
+        InPicture(top, frame->m_wndStatusBar.m_hWnd, {pane1.left + 3, pane1.bottom - 3});
+    const POINT rest =
+        InPicture(top, frame->m_wndStatusBar.m_hWnd, {pane1.right - 3, pane1.bottom - 3});
     EXPECT_EQ(picture.At(done.x, done.y), RGB(0, 0, 255));
     EXPECT_EQ(picture.At(rest.x, rest.y), GetSysColor(COLOR_BTNFACE));
-    EXPECT_LT(done.x, split + (done.x - pane1.left));
+    // The two parts meet at 40 per cent of the pane.
+    const POINT before =
+        InPicture(top, frame->m_wndStatusBar.m_hWnd, {split - 2, pane1.bottom - 3});
+    const POINT after = InPicture(top, frame->m_wndStatusBar.m_hWnd, {split + 2, pane1.bottom - 3});
+    EXPECT_EQ(picture.At(before.x, before.y), RGB(0, 0, 255));
+    EXPECT_EQ(picture.At(after.x, after.y), GetSysColor(COLOR_BTNFACE));
 }
 
 TEST_F(WindowShotTest, CellTextsAreCutToTheirColumns) {

@@ -381,14 +381,16 @@ TEST_F(ControlRoad, ASlotThreeProcessPausesResumesAndDeletesTheJob) {
     EXPECT_TRUE(fs::exists(SpoolFile(first))) << "held while paused";
     EXPECT_FALSE(ControlPids().empty());
     ASSERT_TRUE(slot3("resume"));
-    EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(first)); }, 60)) << "printed after the resume";
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(first)); }, 60))
+        << "printed after the resume";
     EXPECT_TRUE(WaitFor([&] { return Pngs().size() == 3; }, 20));
 
     const std::string second = Draw(6);
     ASSERT_TRUE(Announce(second));
     ASSERT_TRUE(WaitFor([&] { return Pngs().size() >= 4; }, 30));
     ASSERT_TRUE(slot3("delete"));
-    EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(second)) && ControlPids().empty(); }, 60))
+    EXPECT_TRUE(
+        WaitFor([&] { return !fs::exists(SpoolFile(second)) && ControlPids().empty(); }, 60))
         << "the deleted job's file goes and the program closes itself";
     std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_LT(Pngs().size(), 9u) << "the deleted job did not print whole";

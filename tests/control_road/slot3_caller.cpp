@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     using Call = void(WINAPI*)(DWORD);
     const char* name = std::strcmp(argv[1], "pause") == 0    ? "PausePrinter"
                        : std::strcmp(argv[1], "resume") == 0 ? "ResumePrinter"
-                                                              : "DeletePrintJob";
+                                                             : "DeletePrintJob";
     auto call = reinterpret_cast<Call>(GetProcAddress(lib, name));
     if (call == nullptr) {
         return 1;
