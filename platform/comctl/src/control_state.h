@@ -1,6 +1,8 @@
-// The per-window state of a control class: made at WM_NCCREATE (or first
-// use), found by window handle, dropped at WM_NCDESTROY. A window's messages
-// run on its own thread, so only the table itself needs the lock.
+// The per-window state of a control class: made at WM_CREATE (or
+// WM_NCCREATE), found by window handle, dropped at WM_NCDESTROY. A window's
+// messages run on its own thread, so only the table itself needs the lock.
+// A message holds its state while it runs, so a parent that destroys the
+// control inside a notice leaves the running message a valid state.
 #pragma once
 
 #include "winuser.h"
@@ -13,19 +15,19 @@ namespace tscomctl {
 
 template <typename State> class ControlStates {
   public:
-    State* Find(HWND hwnd) {
+    std::shared_ptr<State> Find(HWND hwnd) {
         std::lock_guard lock(mutex_);
         auto it = states_.find(hwnd);
-        return it == states_.end() ? nullptr : it->second.get();
+        return it == states_.end() ? nullptr : it->second;
     }
     State& Make(HWND hwnd) {
         std::lock_guard lock(mutex_);
         auto& slot = states_[hwnd];
-        slot = std::make_unique<State>();
+        slot = std::make_shared<State>();
         return *slot;
     }
     void Drop(HWND hwnd) {
-        std::unique_ptr<State> gone;
+        std::shared_ptr<State> gone;
         {
             std::lock_guard lock(mutex_);
             auto it = states_.find(hwnd);
@@ -39,8 +41,11 @@ template <typename State> class ControlStates {
 
   private:
     std::mutex mutex_;
-    std::map<HWND, std::unique_ptr<State>> states_;
+    std::map<HWND, std::shared_ptr<State>> states_;
 };
+
+// Registers a control class of this library (double clicks on).
+void RegisterControlClass(const char16_t* name, WNDPROC proc);
 
 // The parent's answer to WM_NOTIFYFORMAT: whether notices carry wide texts.
 bool ParentWantsWide(HWND hwnd);

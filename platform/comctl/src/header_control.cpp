@@ -205,7 +205,8 @@ LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         States().Make(hwnd);
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
-    Header* h = States().Find(hwnd);
+    const std::shared_ptr<Header> held = States().Find(hwnd);
+    Header* h = held.get();
     if (h == nullptr) {
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }

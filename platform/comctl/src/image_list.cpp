@@ -47,11 +47,10 @@ std::vector<Picture> Cut(const ImageList& list, HBITMAP image, HBITMAP mask, COL
         p.clear.assign(p.pixels.size(), false);
         for (int y = 0; y < list.cy; ++y) {
             for (int x = 0; x < list.cx; ++x) {
-                const size_t at = static_cast<size_t>(y) * static_cast<size_t>(list.cx) +
-                                  static_cast<size_t>(x);
-                const COLORREF c =
-                    pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
-                           static_cast<size_t>(n + x)];
+                const size_t at =
+                    static_cast<size_t>(y) * static_cast<size_t>(list.cx) + static_cast<size_t>(x);
+                const COLORREF c = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                                          static_cast<size_t>(n + x)];
                 p.pixels[at] = c;
                 if (!list.HasMask()) {
                     continue;

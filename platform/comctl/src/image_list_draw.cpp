@@ -4,7 +4,6 @@
 // gives them), blended with the foreground colour, and an overlay on top.
 #include "image_list.h"
 
-
 namespace tscomctl {
 namespace {
 
@@ -65,8 +64,8 @@ BOOL WINAPI ImageList_DrawEx(HIMAGELIST handle, int index, HDC dc, int x, int y,
     if (!list || dc == nullptr) {
         return FALSE;
     }
-    DrawRequest r{x, y, dx > 0 ? dx : list->cx, dy > 0 ? dy : list->cy, background, foreground,
-                  style};
+    DrawRequest r{x,          y,    dx > 0 ? dx : list->cx, dy > 0 ? dy : list->cy, background,
+                  foreground, style};
     if (r.background == CLR_DEFAULT) {
         r.background = list->background;
     }

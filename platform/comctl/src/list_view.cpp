@@ -24,7 +24,8 @@ ControlStates<ListView>& States() {
 HDITEMW HeaderItem(HWND header, int column, UINT mask) {
     HDITEMW item{};
     item.mask = mask;
-    SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+    SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(column),
+                 reinterpret_cast<LPARAM>(&item));
     return item;
 }
 
@@ -63,13 +64,11 @@ template <typename Item> void TakeItem(ListView& lv, ListItem& into, const Item&
 }
 
 bool Before(const std::u16string& a, const std::u16string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char16_t x, char16_t y) {
-                                            auto low = [](char16_t c) {
-                                                return c >= u'A' && c <= u'Z' ? c + 32 : c;
-                                            };
-                                            return low(x) < low(y);
-                                        });
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(), [](char16_t x, char16_t y) {
+            auto low = [](char16_t c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; };
+            return low(x) < low(y);
+        });
 }
 
 template <typename Item> LRESULT InsertItem(ListView& lv, LPARAM lParam) {
@@ -85,8 +84,9 @@ template <typename Item> LRESULT InsertItem(ListView& lv, LPARAM lParam) {
     if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
         const bool up = (style & LVS_SORTASCENDING) != 0;
         at = 0;
-        while (at < lv.items.size() && (up ? !Before(item.texts[0].text, lv.items[at].texts[0].text)
-                                           : !Before(lv.items[at].texts[0].text, item.texts[0].text))) {
+        while (at < lv.items.size() &&
+               (up ? !Before(item.texts[0].text, lv.items[at].texts[0].text)
+                   : !Before(lv.items[at].texts[0].text, item.texts[0].text))) {
             ++at;
         }
     }
@@ -165,7 +165,7 @@ template <typename Item> LRESULT GetItemText(const ListView& lv, WPARAM index, L
         return 0;
     }
     return TextToBuffer(lv.Text(static_cast<int>(index), out->iSubItem), out->pszText,
-                   out->cchTextMax);
+                        out->cchTextMax);
 }
 
 LRESULT DeleteItem(ListView& lv, int index) {
@@ -202,6 +202,23 @@ LRESULT DeleteAll(ListView& lv) {
     return TRUE;
 }
 
+// A row's text of the parent (LVN_GETDISPINFO), in the width it asked for.
+template <typename Info, typename Char>
+std::u16string AskText(HWND hwnd, UINT code, int item, int subItem, LPARAM lParam) {
+    constexpr int kBuffer = 260;
+    Char buffer[kBuffer] = {};
+    Info n{};
+    n.item.mask = LVIF_TEXT;
+    n.item.iItem = item;
+    n.item.iSubItem = subItem;
+    n.item.pszText = buffer;
+    n.item.cchTextMax = kBuffer;
+    n.item.lParam = lParam;
+    NotifyParent(hwnd, code, &n);
+    buffer[kBuffer - 1] = 0;
+    return TextIn(n.item.pszText != nullptr ? n.item.pszText : buffer);
+}
+
 LRESULT NextItem(const ListView& lv, int start, UINT flags) {
     const UINT wanted = flags & (LVNI_FOCUSED | LVNI_SELECTED | LVNI_CUT | LVNI_DROPHILITED);
     auto fits = [&](int i) { return (lv.items[static_cast<size_t>(i)].state & wanted) == wanted; };
@@ -223,22 +240,34 @@ LRESULT NextItem(const ListView& lv, int start, UINT flags) {
 
 // ---- columns ----
 
+// What a column record says of the header item: format, width and text.
+template <typename HdItem, typename Column> HdItem ToHeaderItem(const Column& in) {
+    HdItem item{};
+    if (in.mask & LVCF_FMT) {
+        item.mask |= HDI_FORMAT;
+        item.fmt = HDF_STRING | (in.fmt & LVCFMT_JUSTIFYMASK);
+    }
+    if (in.mask & LVCF_WIDTH) {
+        item.mask |= HDI_WIDTH;
+        item.cxy = std::max(0, in.cx);
+    }
+    if (in.mask & LVCF_TEXT) {
+        item.mask |= HDI_TEXT;
+        item.pszText = in.pszText;
+    }
+    return item;
+}
+
 template <typename Column, typename HdItem, UINT kInsert>
 LRESULT InsertColumn(ListView& lv, WPARAM at, LPARAM lParam) {
     const auto* in = reinterpret_cast<const Column*>(lParam);
     if (in == nullptr || lv.ColumnCount() >= kMaxColumns) {
         return -1;
     }
-    HdItem item{};
-    item.mask = HDI_FORMAT;
-    item.fmt = HDF_STRING | ((in->mask & LVCF_FMT) ? (in->fmt & LVCFMT_JUSTIFYMASK) : 0);
-    if (in->mask & LVCF_WIDTH) {
-        item.mask |= HDI_WIDTH;
-        item.cxy = std::max(0, in->cx);
-    }
-    if (in->mask & LVCF_TEXT) {
-        item.mask |= HDI_TEXT;
-        item.pszText = in->pszText;
+    HdItem item = ToHeaderItem<HdItem>(*in);
+    if (!(item.mask & HDI_FORMAT)) {
+        item.mask |= HDI_FORMAT;
+        item.fmt = HDF_STRING | HDF_LEFT;
     }
     const LRESULT index = SendMessageW(lv.header, kInsert, at, reinterpret_cast<LPARAM>(&item));
     if (index < 0) {
@@ -256,24 +285,13 @@ LRESULT SetColumn(ListView& lv, WPARAM at, LPARAM lParam) {
     if (in == nullptr || static_cast<int>(at) >= lv.ColumnCount()) {
         return FALSE;
     }
-    HdItem item{};
-    if (in->mask & LVCF_FMT) {
-        item.mask |= HDI_FORMAT;
-        item.fmt = HDF_STRING | (in->fmt & LVCFMT_JUSTIFYMASK);
-    }
-    if (in->mask & LVCF_WIDTH) {
-        item.mask |= HDI_WIDTH;
-        item.cxy = std::max(0, in->cx);
-    }
-    if (in->mask & LVCF_TEXT) {
-        item.mask |= HDI_TEXT;
-        item.pszText = in->pszText;
-    }
+    const HdItem item = ToHeaderItem<HdItem>(*in);
     if (in->mask & LVCF_SUBITEM) {
         lv.columnSubItems[at] = std::max(0, in->iSubItem);
     }
     InvalidateRect(lv.hwnd, nullptr, TRUE);
-    return item.mask == 0 || SendMessageW(lv.header, kSet, at, reinterpret_cast<LPARAM>(&item));
+    HdItem copy = item;
+    return item.mask == 0 || SendMessageW(lv.header, kSet, at, reinterpret_cast<LPARAM>(&copy));
 }
 
 template <typename Column, typename HdItem, UINT kGet>
@@ -357,8 +375,8 @@ void Layout(ListView& lv) {
 LRESULT Create(HWND hwnd) {
     ListView& lv = States().Make(hwnd);
     lv.hwnd = hwnd;
-    lv.header = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(WC_HEADERW), nullptr,
-                                WS_CHILD, 0, 0, 0, 0, hwnd, nullptr, nullptr, nullptr);
+    lv.header = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(WC_HEADERW), nullptr, WS_CHILD, 0, 0,
+                                0, 0, hwnd, nullptr, nullptr, nullptr);
     if (lv.header == nullptr) {
         return -1;
     }
@@ -380,7 +398,8 @@ LRESULT HeaderNotice(ListView& lv, LPARAM lParam) {
 }
 
 void Destroy(HWND hwnd) {
-    ListView* lv = States().Find(hwnd);
+    const std::shared_ptr<ListView> held = States().Find(hwnd);
+    ListView* lv = held.get();
     if (lv != nullptr && !(lv->Style() & LVS_SHAREIMAGELISTS)) {
         for (HIMAGELIST& list : lv->images) {
             if (list != nullptr) {
@@ -510,31 +529,9 @@ std::u16string ListView::Text(int item, int subItem) const {
     if (!t.callback) {
         return t.text;
     }
-    constexpr int kBuffer = 260;
-    if (ParentWantsWide(hwnd)) {
-        char16_t buffer[kBuffer] = {};
-        NMLVDISPINFOW n{};
-        n.item.mask = LVIF_TEXT;
-        n.item.iItem = item;
-        n.item.iSubItem = subItem;
-        n.item.pszText = buffer;
-        n.item.cchTextMax = kBuffer;
-        n.item.lParam = row.lParam;
-        NotifyParent(hwnd, LVN_GETDISPINFOW, &n);
-        buffer[kBuffer - 1] = 0;
-        return n.item.pszText == buffer ? std::u16string(buffer) : TextIn(n.item.pszText);
-    }
-    char buffer[kBuffer] = {};
-    NMLVDISPINFOA n{};
-    n.item.mask = LVIF_TEXT;
-    n.item.iItem = item;
-    n.item.iSubItem = subItem;
-    n.item.pszText = buffer;
-    n.item.cchTextMax = kBuffer;
-    n.item.lParam = row.lParam;
-    NotifyParent(hwnd, LVN_GETDISPINFOA, &n);
-    buffer[kBuffer - 1] = 0;
-    return n.item.pszText == buffer ? TextIn(buffer) : TextIn(n.item.pszText);
+    return ParentWantsWide(hwnd)
+               ? AskText<NMLVDISPINFOW, char16_t>(hwnd, LVN_GETDISPINFOW, item, subItem, row.lParam)
+               : AskText<NMLVDISPINFOA, char>(hwnd, LVN_GETDISPINFOA, item, subItem, row.lParam);
 }
 
 void ListView::InvalidateItem(int item) const {
@@ -613,15 +610,12 @@ int ListView::Focused() const {
     return -1;
 }
 
-ListView* FindListView(HWND hwnd) {
-    return States().Find(hwnd);
-}
-
 LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_CREATE) {
         return Create(hwnd);
     }
-    ListView* lv = States().Find(hwnd);
+    const std::shared_ptr<ListView> held = States().Find(hwnd);
+    ListView* lv = held.get();
     if (lv == nullptr) {
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }

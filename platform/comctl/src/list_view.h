@@ -65,7 +65,6 @@ struct ListView {
     void InvalidateItem(int item) const;
 };
 
-ListView* FindListView(HWND hwnd);
 void PaintListView(ListView& lv);
 // Mouse and keys; the message's answer.
 LRESULT ListViewMouse(ListView& lv, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -43,10 +43,10 @@ void DrawRow(const ListView& lv, HDC dc, int item) {
     const ListItem& row = lv.items[static_cast<size_t>(item)];
     const bool selected = ShowsSelected(lv, row.state);
     const RECT bounds = lv.ItemRect(item, LVIR_BOUNDS);
-    const COLORREF back = selected ? GetSysColor(COLOR_HIGHLIGHT)
-                                   : Or(lv.textBackground, COLOR_WINDOW);
-    SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                              : Or(lv.textColour, COLOR_WINDOWTEXT));
+    const COLORREF back =
+        selected ? GetSysColor(COLOR_HIGHLIGHT) : Or(lv.textBackground, COLOR_WINDOW);
+    SetTextColor(dc,
+                 selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : Or(lv.textColour, COLOR_WINDOWTEXT));
     SetBkMode(dc, TRANSPARENT);
     if (selected || lv.textBackground != CLR_DEFAULT) {
         RECT fill = lv.ItemRect(item, LVIR_SELECTBOUNDS);
@@ -74,7 +74,9 @@ void DrawRow(const ListView& lv, HDC dc, int item) {
         }
         InflateRect(&cell, -2, 0);
         const int fmt = c == 0 ? LVCFMT_LEFT : lv.ColumnFormat(c);
-        const UINT align = fmt == LVCFMT_RIGHT ? DT_RIGHT : fmt == LVCFMT_CENTER ? DT_CENTER : DT_LEFT;
+        const UINT align = fmt == LVCFMT_RIGHT    ? DT_RIGHT
+                           : fmt == LVCFMT_CENTER ? DT_CENTER
+                                                  : DT_LEFT;
         DrawTextW(dc, reinterpret_cast<LPCWSTR>(text.c_str()), -1, &cell,
                   align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     }

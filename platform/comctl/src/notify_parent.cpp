@@ -1,8 +1,17 @@
-// WM_NOTIFY to a control's parent, and the parent's choice of text width.
+// WM_NOTIFY to a control's parent, the parent's choice of text width, and
+// the registration of a control class.
 #include "commctrl.h"
 #include "control_state.h"
 
 namespace tscomctl {
+
+void RegisterControlClass(const char16_t* name, WNDPROC proc) {
+    WNDCLASSW wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = reinterpret_cast<LPCWSTR>(name);
+    RegisterClassW(&wc);
+}
 
 bool ParentWantsWide(HWND hwnd) {
     HWND parent = GetParent(hwnd);

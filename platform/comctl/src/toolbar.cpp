@@ -11,6 +11,7 @@
 #include "winres.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tscomctl {
 namespace {
@@ -40,9 +41,8 @@ LRESULT AddBitmap(Toolbar& tb, LPARAM lParam) {
     if (add == nullptr || add->hInst == HINST_COMMCTRL) {
         return -1; // the system's own button pictures are not kept here
     }
-    HBITMAP bitmap = add->hInst == nullptr
-                         ? reinterpret_cast<HBITMAP>(add->nID)
-                         : LoadBitmapA(add->hInst, MAKEINTRESOURCEA(add->nID));
+    HBITMAP bitmap = add->hInst == nullptr ? reinterpret_cast<HBITMAP>(add->nID)
+                                           : LoadBitmapA(add->hInst, MAKEINTRESOURCEA(add->nID));
     ToolbarBitmap b;
     b.pixels = ReadBitmap(bitmap, b.width, b.height);
     if (add->hInst != nullptr && bitmap != nullptr) {
@@ -162,39 +162,31 @@ template <typename Info> LRESULT GetInfo(const Toolbar& tb, WPARAM which, LPARAM
     return index;
 }
 
-// The parent's text for a button's tip (TTN_NEEDTEXT), narrow or wide as it asks.
+// The parent's text for a button's tip (TTN_NEEDTEXT), in the width it asked for.
+template <typename Info> std::u16string AskTip(HWND parent, HWND tooltip, UINT code, int command) {
+    Info n{};
+    n.hdr = NMHDR{tooltip, static_cast<UINT_PTR>(command), code};
+    n.lpszText = n.szText;
+    SendMessageW(parent, WM_NOTIFY, n.hdr.idFrom, reinterpret_cast<LPARAM>(&n));
+    if (n.hinst != nullptr && IS_INTRESOURCE(n.lpszText)) {
+        char16_t text[256] = {};
+        LoadStringW(n.hinst, static_cast<UINT>(reinterpret_cast<UINT_PTR>(n.lpszText)),
+                    reinterpret_cast<LPWSTR>(text), 256);
+        return text;
+    }
+    n.szText[std::size(n.szText) - 1] = 0;
+    return n.lpszText == nullptr || IS_INTRESOURCE(n.lpszText) ? std::u16string()
+                                                               : TextIn(n.lpszText);
+}
+
 std::u16string TipText(const Toolbar& tb, int command) {
     HWND parent = GetParent(tb.hwnd);
     if (parent == nullptr) {
         return {};
     }
-    auto fromModule = [](HINSTANCE module, UINT id) {
-        char16_t text[256] = {};
-        LoadStringW(module, id, reinterpret_cast<LPWSTR>(text), 256);
-        return std::u16string(text);
-    };
-    if (ParentWantsWide(tb.hwnd)) {
-        NMTTDISPINFOW n{};
-        n.hdr = NMHDR{tb.tooltip, static_cast<UINT_PTR>(command), TTN_NEEDTEXTW};
-        n.lpszText = n.szText;
-        SendMessageW(parent, WM_NOTIFY, n.hdr.idFrom, reinterpret_cast<LPARAM>(&n));
-        if (n.hinst != nullptr && IS_INTRESOURCE(n.lpszText)) {
-            return fromModule(n.hinst, static_cast<UINT>(reinterpret_cast<UINT_PTR>(n.lpszText)));
-        }
-        n.szText[79] = 0;
-        return n.lpszText == nullptr || IS_INTRESOURCE(n.lpszText) ? std::u16string()
-                                                                    : TextIn(n.lpszText);
-    }
-    NMTTDISPINFOA n{};
-    n.hdr = NMHDR{tb.tooltip, static_cast<UINT_PTR>(command), TTN_NEEDTEXTA};
-    n.lpszText = n.szText;
-    SendMessageW(parent, WM_NOTIFY, n.hdr.idFrom, reinterpret_cast<LPARAM>(&n));
-    if (n.hinst != nullptr && IS_INTRESOURCE(n.lpszText)) {
-        return fromModule(n.hinst, static_cast<UINT>(reinterpret_cast<UINT_PTR>(n.lpszText)));
-    }
-    n.szText[79] = 0;
-    return n.lpszText == nullptr || IS_INTRESOURCE(n.lpszText) ? std::u16string()
-                                                                : TextIn(n.lpszText);
+    return ParentWantsWide(tb.hwnd)
+               ? AskTip<NMTTDISPINFOW>(parent, tb.tooltip, TTN_NEEDTEXTW, command)
+               : AskTip<NMTTDISPINFOA>(parent, tb.tooltip, TTN_NEEDTEXTA, command);
 }
 
 void Hover(Toolbar& tb, POINT at) {
@@ -279,9 +271,9 @@ LRESULT Create(HWND hwnd, LPARAM lParam) {
     tb.hwnd = hwnd;
     const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     if (cs != nullptr && (static_cast<DWORD>(cs->style) & TBSTYLE_TOOLTIPS)) {
-        tb.tooltip = CreateWindowExW(WS_EX_TOPMOST, reinterpret_cast<LPCWSTR>(TOOLTIPS_CLASSW),
-                                     nullptr, WS_POPUP, 0, 0, 0, 0, hwnd, nullptr, nullptr,
-                                     nullptr);
+        tb.tooltip =
+            CreateWindowExW(WS_EX_TOPMOST, reinterpret_cast<LPCWSTR>(TOOLTIPS_CLASSW), nullptr,
+                            WS_POPUP, 0, 0, 0, 0, hwnd, nullptr, nullptr, nullptr);
         tb.ownTooltip = tb.tooltip != nullptr;
     }
     Dock(tb);
@@ -363,7 +355,8 @@ LRESULT CALLBACK ToolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     if (msg == WM_CREATE) {
         return Create(hwnd, lParam);
     }
-    Toolbar* tb = States().Find(hwnd);
+    const std::shared_ptr<Toolbar> held = States().Find(hwnd);
+    Toolbar* tb = held.get();
     if (tb == nullptr) {
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
@@ -469,8 +462,8 @@ LRESULT CALLBACK ToolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case TB_GETITEMRECT:
     case TB_GETRECT: {
         auto* rc = reinterpret_cast<RECT*>(lParam);
-        const int index = msg == TB_GETRECT ? tb->IndexOf(static_cast<int>(wParam))
-                                            : static_cast<int>(wParam);
+        const int index =
+            msg == TB_GETRECT ? tb->IndexOf(static_cast<int>(wParam)) : static_cast<int>(wParam);
         if (rc == nullptr || index < 0 || index >= tb->Count()) {
             return FALSE;
         }

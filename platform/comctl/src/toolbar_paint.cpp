@@ -28,8 +28,9 @@ void DrawPicture(const Toolbar& tb, HDC dc, const TBBUTTON& b, const RECT& rc) {
     for (int pass = enabled ? 1 : 0; pass < 2; ++pass) {
         for (int y = 0; y < tb.bitmap.cy; ++y) {
             for (int x = 0; x < tb.bitmap.cx; ++x) {
-                const COLORREF c = pixels[static_cast<size_t>(y) * static_cast<size_t>(tb.bitmap.cx) +
-                                          static_cast<size_t>(x)];
+                const COLORREF c =
+                    pixels[static_cast<size_t>(y) * static_cast<size_t>(tb.bitmap.cx) +
+                           static_cast<size_t>(x)];
                 if (enabled) {
                     SetPixel(dc, x0 + x, y0 + y, c);
                 } else if (!Background(c)) {

@@ -7,6 +7,7 @@
 #include "ts_root.h"
 #include "ts_user.h"
 #include "winkernel.h"
+#include "window_picture.h"
 #include "wingdi.h"
 
 #include <gtest/gtest.h>
@@ -86,8 +87,8 @@ inline LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     if (msg == WM_DRAWITEM) {
         const auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         Log().draws.push_back(*di);
-        HBRUSH brush = CreateSolidBrush((di->itemState & ODS_SELECTED) ? RGB(200, 0, 0)
-                                                                        : Log().rowColour);
+        HBRUSH brush =
+            CreateSolidBrush((di->itemState & ODS_SELECTED) ? RGB(200, 0, 0) : Log().rowColour);
         FillRect(di->hDC, &di->rcItem, brush);
         DeleteObject(brush);
         return TRUE;
@@ -97,6 +98,16 @@ inline LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
         return 0;
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// The pixel of a top-level window's picture at a point of a window's client area.
+inline uint32_t PixelAt(const testsupport::WindowPicture& picture, HWND shot, HWND hwnd, int x,
+                        int y) {
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    RECT window;
+    GetWindowRect(shot, &window);
+    return picture.At(p.x - window.left, p.y - window.top);
 }
 
 class ControlTest : public ::testing::Test {

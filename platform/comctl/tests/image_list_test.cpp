@@ -52,6 +52,9 @@ class ImageListTest : public ControlTest {
 };
 
 TEST_F(ImageListTest, StylesLeaveTheMaskedPixelsAsTheySay) {
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(module_, "ImageList_Create")),
+              reinterpret_cast<void*>(&ImageList_Create))
+        << "the module's export is the one copy of the process";
     HIMAGELIST list = TwoPictures();
     ASSERT_EQ(ImageList_GetImageCount(list), 2);
     const struct {

@@ -15,10 +15,9 @@ constexpr int kListId = 7;
 class ListViewTest : public comctltest::ControlTest {
   protected:
     HWND MakeList(DWORD style, int rows = 4) {
-        HWND list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | style, 10, 10,
-                                    400, 200, host_,
-                                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kListId)),
-                                    nullptr, nullptr);
+        HWND list = CreateWindowExA(
+            0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | style, 10, 10, 400, 200, host_,
+            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kListId)), nullptr, nullptr);
         EXPECT_NE(list, nullptr);
         const char* headings[] = {"Title", "Kind", "Size"};
         for (int c = 0; c < 3; ++c) {
@@ -82,8 +81,8 @@ class ListViewTest : public comctltest::ControlTest {
     }
     std::vector<int> Selected(HWND list) {
         std::vector<int> rows;
-        for (int i = -1; (i = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, i,
-                                                            LVNI_SELECTED))) >= 0;) {
+        for (int i = -1;
+             (i = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, i, LVNI_SELECTED))) >= 0;) {
             rows.push_back(i);
         }
         return rows;
@@ -256,13 +255,9 @@ TEST_F(ListViewTest, OwnerDrawnRowsAreDrawnByTheParent) {
         EXPECT_TRUE(EqualRect(&d.rcItem, &bounds)) << i;
         EXPECT_EQ((d.itemState & ODS_SELECTED) != 0, i == 1) << i;
     }
-    POINT origin{0, 0};
-    ClientToScreen(list, &origin);
-    RECT window;
-    GetWindowRect(host_, &window);
     auto at = [&](int row) {
         POINT p = RowPoint(list, row);
-        return picture.At(origin.x - window.left + p.x, origin.y - window.top + p.y);
+        return comctltest::PixelAt(picture, host_, list, p.x, p.y);
     };
     EXPECT_EQ(at(0), RGB(0, 128, 0)) << "the parent's paint lies in the row";
     EXPECT_EQ(at(1), RGB(200, 0, 0)) << "the selected row as the parent drew it";
@@ -270,9 +265,8 @@ TEST_F(ListViewTest, OwnerDrawnRowsAreDrawnByTheParent) {
 
 TEST_F(ListViewTest, RowsShowTheirImagesAndTexts) {
     HWND list = MakeList(LVS_REPORT | LVS_SHOWSELALWAYS, 2);
-    HBITMAP strip = Bitmap(16, 16, [](int x, int) {
-        return x < 8 ? RGB(255, 255, 255) : RGB(0, 0, 255);
-    });
+    HBITMAP strip =
+        Bitmap(16, 16, [](int x, int) { return x < 8 ? RGB(255, 255, 255) : RGB(0, 0, 255); });
     HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
     ImageList_AddMasked(images, strip, RGB(255, 255, 255));
     DeleteObject(strip);
@@ -281,11 +275,7 @@ TEST_F(ListViewTest, RowsShowTheirImagesAndTexts) {
     SetState(list, 1, LVIS_SELECTED, LVIS_SELECTED);
     auto picture = testsupport::ShootWindow(host_, root_ / "rows.png");
     ASSERT_TRUE(picture.ok()) << picture.error;
-    POINT origin{0, 0};
-    ClientToScreen(list, &origin);
-    RECT window;
-    GetWindowRect(host_, &window);
-    auto px = [&](int x, int y) { return picture.At(origin.x - window.left + x, origin.y - window.top + y); };
+    auto px = [&](int x, int y) { return comctltest::PixelAt(picture, host_, list, x, y); };
     const RECT icon = ItemRect(list, 0, LVIR_ICON);
     EXPECT_EQ(px(icon.left + 12, icon.top + 8), RGB(0, 0, 255)) << "the picture";
     EXPECT_EQ(px(icon.left + 2, icon.top + 8), GetSysColor(COLOR_WINDOW)) << "its clear half";
@@ -322,6 +312,44 @@ TEST_F(ListViewTest, DraggingAHeaderDividerChangesTheColumn) {
     Log().notices.clear();
     ASSERT_TRUE(tsuser::input::Drag(header, POINT{60, 10}, POINT{90, 10}, &error)) << error;
     EXPECT_EQ(Log().Find(HDN_ITEMCHANGEDA), nullptr) << "a press away from a divider";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListViewTest, ParentMayDestroyTheListInsideANotice) {
+    HWND list = MakeList(LVS_REPORT, 3);
+    Log().onNotify = [&](const NMHDR& n) -> LRESULT {
+        if (n.code == LVN_ITEMCHANGED && IsWindow(list)) {
+            DestroyWindow(list);
+        }
+        return 0;
+    };
+    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
+    Pump();
+    EXPECT_FALSE(IsWindow(list)) << "gone, and the press that was running finished safely";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListViewTest, CallbackTextsAreAskedOfTheParent) {
+    HWND list = MakeList(LVS_REPORT, 0);
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.pszText = LPSTR_TEXTCALLBACKA;
+    ASSERT_EQ(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)), 0);
+    Log().onNotify = [](const NMHDR& n) -> LRESULT {
+        if (n.code == LVN_GETDISPINFOA) {
+            auto& info = const_cast<NMLVDISPINFOA&>(reinterpret_cast<const NMLVDISPINFOA&>(n));
+            snprintf(info.item.pszText, static_cast<size_t>(info.item.cchTextMax), "Asked for %d",
+                     info.item.iSubItem);
+        }
+        return 0;
+    };
+    EXPECT_EQ(Text(list, 0, 0), "Asked for 0");
 }
 
 } // namespace

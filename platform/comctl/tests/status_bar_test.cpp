@@ -1,51 +1,13 @@
 // COMCTL32.DLL loaded as the programs load it: InitCommonControls by ordinal
 // 17, then a status bar docked at the bottom of its parent with its panes.
-#include "commctrl.h"
-#include "ts_root.h"
-#include "ts_user.h"
-#include "window_picture.h"
-#include "winkernel.h"
-#include "wingdi.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <unistd.h>
+#include "control_host.h"
 
 namespace {
 
-class StatusBarTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() / ("comctl_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root_);
-        auto system = root_ / "C" / "WINNT" / "system32";
-        std::filesystem::create_directories(system);
-        std::filesystem::copy_file(COMCTL32_MODULE, system / "COMCTL32.DLL");
-        tsroot::SetRootDir(root_);
-        module_ = LoadLibraryA("COMCTL32.DLL");
-        ASSERT_NE(module_, nullptr);
-        auto init =
-            reinterpret_cast<void(WINAPI*)()>(GetProcAddress(module_, MAKEINTRESOURCEA(17)));
-        ASSERT_NE(init, nullptr);
-        init();
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "StatusHost";
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        RegisterClassA(&wc);
-    }
-    void TearDown() override {
-        FreeLibrary(module_);
-        std::filesystem::remove_all(root_);
-    }
-    std::filesystem::path root_;
-    HMODULE module_ = nullptr;
-};
+using StatusBarTest = comctltest::ControlTest;
 
 TEST_F(StatusBarTest, PanesLieAlongTheBottomWithTheirTexts) {
-    HWND frame = CreateWindowA("StatusHost", "Queue", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400,
-                               200, nullptr, nullptr, nullptr, nullptr);
+    HWND frame = host_;
     HWND bar = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(STATUSCLASSNAMEW), nullptr,
                                WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, frame, nullptr, nullptr, nullptr);
     ASSERT_NE(bar, nullptr);
@@ -68,16 +30,11 @@ TEST_F(StatusBarTest, PanesLieAlongTheBottomWithTheirTexts) {
 
     auto picture = testsupport::ShootWindow(frame, root_ / "status.png");
     ASSERT_TRUE(picture.ok()) << picture.error;
-    POINT barOrigin{0, 0};
-    ClientToScreen(bar, &barOrigin);
-    RECT window;
-    GetWindowRect(frame, &window);
     auto dark = [&](int from, int to) {
         int n = 0;
         for (int y = 4; y < 18; ++y) {
             for (int x = from; x < to; ++x) {
-                uint32_t c =
-                    picture.At(barOrigin.x - window.left + x, barOrigin.y - window.top + y);
+                uint32_t c = comctltest::PixelAt(picture, frame, bar, x, y);
                 n += (c & 0xFF) < 96 && ((c >> 8) & 0xFF) < 96 && ((c >> 16) & 0xFF) < 96;
             }
         }
@@ -85,7 +42,6 @@ TEST_F(StatusBarTest, PanesLieAlongTheBottomWithTheirTexts) {
     };
     EXPECT_EQ(dark(4, 116), 0) << "the first pane is empty";
     EXPECT_GT(dark(124, 246), 20) << "the second pane's text";
-    DestroyWindow(frame);
 }
 
 } // namespace

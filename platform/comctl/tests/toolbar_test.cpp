@@ -19,10 +19,9 @@ class ToolbarTest : public comctltest::ControlTest {
     // Buttons 100 (red), a separator, 101 (green, disabled), 102 (blue), each
     // 24 x 22 with a 10 x 10 picture framed in the button face.
     HWND MakeToolbar() {
-        HWND tb = CreateWindowExA(0, TOOLBARCLASSNAMEA, "",
-                                  WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS, 0, 0, 0, 0, host_,
-                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(0xE800)), nullptr,
-                                  nullptr);
+        HWND tb = CreateWindowExA(
+            0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS, 0, 0, 0, 0, host_,
+            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(0xE800)), nullptr, nullptr);
         EXPECT_NE(tb, nullptr);
         SendMessageA(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
         EXPECT_TRUE(SendMessageA(tb, TB_SETBITMAPSIZE, 0, MAKELONG(10, 10)));
@@ -110,16 +109,12 @@ TEST_F(ToolbarTest, DisabledPicturesAreGreyed) {
     HWND tb = MakeToolbar();
     auto picture = testsupport::ShootWindow(host_, root_ / "toolbar.png");
     ASSERT_TRUE(picture.ok()) << picture.error;
-    POINT origin{0, 0};
-    ClientToScreen(tb, &origin);
-    RECT window;
-    GetWindowRect(host_, &window);
     auto count = [&](int index, auto&& fits) {
         const POINT m = Middle(tb, index);
         int n = 0;
         for (int y = m.y - 5; y < m.y + 5; ++y) {
             for (int x = m.x - 5; x < m.x + 5; ++x) {
-                n += fits(picture.At(origin.x - window.left + x, origin.y - window.top + y));
+                n += fits(comctltest::PixelAt(picture, host_, tb, x, y));
             }
         }
         return n;

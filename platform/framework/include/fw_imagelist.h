@@ -40,8 +40,8 @@ class CImageList : public CObject {
     BOOL Draw(HDC dc, int image, POINT at, UINT style) {
         return ImageList_Draw(m_hImageList, image, dc, at.x, at.y, style);
     }
-    BOOL DrawEx(HDC dc, int image, POINT at, SIZE size, COLORREF background,
-                COLORREF foreground, UINT style) {
+    BOOL DrawEx(HDC dc, int image, POINT at, SIZE size, COLORREF background, COLORREF foreground,
+                UINT style) {
         return ImageList_DrawEx(m_hImageList, image, dc, at.x, at.y, size.cx, size.cy, background,
                                 foreground, style);
     }

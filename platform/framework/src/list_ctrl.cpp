@@ -1,7 +1,6 @@
 // CListCtrl: the list view's messages, with the framework's strings.
 #include "fw_list.h"
 
-
 namespace {
 // The common controls' classes are there before any framework window asks for them.
 const bool controlsRegistered = (InitCommonControls(), true);
@@ -29,8 +28,8 @@ int CListCtrl::InsertColumn(int index, LPCSTR heading, int format, int width, in
         column.mask |= LVCF_SUBITEM;
         column.iSubItem = subItem;
     }
-    return static_cast<int>(Send(LVM_INSERTCOLUMNA, static_cast<WPARAM>(index),
-                                 reinterpret_cast<LPARAM>(&column)));
+    return static_cast<int>(
+        Send(LVM_INSERTCOLUMNA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column)));
 }
 
 BOOL CListCtrl::DeleteColumn(int index) {
@@ -39,8 +38,7 @@ BOOL CListCtrl::DeleteColumn(int index) {
 
 int CListCtrl::GetColumnCount() const {
     HWND header = GetHeaderCtrl();
-    return header != nullptr ? static_cast<int>(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0))
-                             : 0;
+    return header != nullptr ? static_cast<int>(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
 CString CListCtrl::GetColumnHeading(int index) const {

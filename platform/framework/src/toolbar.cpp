@@ -82,8 +82,9 @@ CToolBar::~CToolBar() {
 BOOL CToolBar::CreateEx(CWnd* parent, DWORD style, UINT id) {
     m_dwBarStyle = style & 0xFFFF;
     InitCommonControls();
-    if (!CWnd::CreateEx(0, TOOLBARCLASSNAMEA, "", WS_CHILD | TBSTYLE_TOOLTIPS | (style & WS_VISIBLE),
-                        0, 0, 0, 0, parent != nullptr ? parent->m_hWnd : nullptr, id)) {
+    if (!CWnd::CreateEx(0, TOOLBARCLASSNAMEA, "",
+                        WS_CHILD | TBSTYLE_TOOLTIPS | (style & WS_VISIBLE), 0, 0, 0, 0,
+                        parent != nullptr ? parent->m_hWnd : nullptr, id)) {
         return FALSE;
     }
     SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
@@ -157,7 +158,7 @@ BOOL CToolBar::GetButton(int index, TBBUTTON& button) const {
 UINT CToolBar::GetItemID(int index) const {
     TBBUTTON b{};
     return GetButton(index, b) && !(b.fsStyle & TBSTYLE_SEP) ? static_cast<UINT>(b.idCommand)
-                                                              : ID_SEPARATOR;
+                                                             : ID_SEPARATOR;
 }
 
 int CToolBar::CommandToIndex(UINT id) const {

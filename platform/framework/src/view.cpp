@@ -5,7 +5,6 @@
 IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNAMIC(CListView, CView)
 
-
 CView::~CView() {
     if (m_pDocument != nullptr) {
         m_pDocument->RemoveView(this);

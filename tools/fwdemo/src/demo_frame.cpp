@@ -17,8 +17,8 @@ ON_UPDATE_COMMAND_UI(kCmdResume, OnUpdateResume)
 END_MESSAGE_MAP()
 
 namespace {
-const UINT kButtons[] = {kCmdPause, kCmdResume, ID_SEPARATOR, kCmdAddRow, kCmdDeleteRows,
-                         ID_SEPARATOR, kCmdAbout};
+const UINT kButtons[] = {kCmdPause,      kCmdResume,   ID_SEPARATOR, kCmdAddRow,
+                         kCmdDeleteRows, ID_SEPARATOR, kCmdAbout};
 const UINT kIndicators[] = {kIdsPaneState, kIdsPaneProgress};
 } // namespace
 

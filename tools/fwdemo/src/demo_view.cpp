@@ -156,8 +156,7 @@ LRESULT CDemoView::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
         m_bDragging = FALSE;
         ReleaseCapture();
         const std::vector<int> rows = SelectedRows();
-        if (m_nDropIndex >= 0 &&
-            std::find(rows.begin(), rows.end(), m_nDropIndex) == rows.end()) {
+        if (m_nDropIndex >= 0 && std::find(rows.begin(), rows.end(), m_nDropIndex) == rows.end()) {
             CString text;
             text.Format("Moved before row %d", m_nDropIndex);
             SetStatus(text);

@@ -115,7 +115,7 @@ TEST_F(DemoTest, ToolbarCommandsGoToViewDocumentFrameAndApplication) {
         int button;
         const char* handled;
     } cases[] = {
-        {0, "frame: pause"},     {1, "frame: resume"},        {3, "document: add row"},
+        {0, "frame: pause"},      {1, "frame: resume"},      {3, "document: add row"},
         {4, "view: delete rows"}, {6, "application: about"},
     };
     for (const auto& c : cases) {
