@@ -17,4 +17,10 @@ bool SelectNewFont(HDC hdc, const char* face, int height, int width, int weight,
 // The line under the title and the two frames, with the DC's current pen.
 void DrawPageLines(HDC hdc, const PagePlan& plan);
 
+// The whole page in the order of its drawing: the title centred in its font,
+// the lines and frames, the two headings left and top on an opaque
+// background in the heading colour, then the items in black on a
+// transparent background, each at its alignment. The DC's font is restored.
+void DrawPagePlan(HDC hdc, const PagePlan& plan);
+
 } // namespace nqtest

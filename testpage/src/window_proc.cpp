@@ -68,7 +68,7 @@ void DrawTestPage(HDC hdc, bool toPrinter) {
         FillRect(hdc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         target = WindowTarget(s.screenWidth, s.currentWidth, s.currentHeight, s.sizes.initialWidth);
     }
-    DrawPageLines(hdc, PlanTestPage(target, s.layout, s.title, LoadText(6301), LoadText(6302)));
+    DrawPagePlan(hdc, PlanTestPage(target, s.layout, s.title, LoadText(6301), LoadText(6302)));
 }
 
 void PrintTestPage(HWND hwnd) {
@@ -78,6 +78,7 @@ void PrintTestPage(HWND hwnd) {
         return;
     s.printingNotice =
         CreateDialogParamA(s.resources, MAKEINTRESOURCEA(104), hwnd, TSTPMessageBox, 0);
+    SetErrorMode(0);
     PrintOnQueue(s.resources, s.printQueue, s.printingNotice,
                  [](HDC dc) { DrawTestPage(dc, true); });
     if (s.printingNotice != nullptr)
@@ -86,7 +87,11 @@ void PrintTestPage(HWND hwnd) {
 }
 
 void RunPrintSequence(HWND hwnd) {
+    // The window cannot be closed while the question and the printing run.
+    HMENU menu = GetSystemMenu(hwnd, FALSE);
+    EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
     PrintTestPage(hwnd);
+    EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
 }
 
 LRESULT CALLBACK TestPageWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -2,6 +2,8 @@
 // DEVMODE from its UI DLL (a stand-in here, whose answers the test chooses),
 // a landscape printer DC and the job file the port monitor stores.
 #include "drawing.h"
+#include "info_texts.h"
+#include "layout_table.h"
 #include "page_plan.h"
 #include "print_sequence.h"
 #include "program_state.h"
@@ -134,25 +136,48 @@ TEST_F(PrintSequenceTest, StartDocFailuresAreToldInAWarningBox) {
     }
 }
 
-// The page's lines travel to the job file in landscape: the decoded page,
-// turned back, is exactly the same plan drawn into a 1-bit memory DC of
-// HORZRES x VERTRES.
+// The whole page, texts and all, travels to the job file in landscape: the
+// decoded page, turned back, is exactly the same plan drawn into a 1-bit
+// memory DC of HORZRES x VERTRES.
 TEST_F(PrintSequenceTest, TheLandscapePageMatchesTheSamePlanInAMemoryDc) {
+    LayoutTable table;
+    LoadLayoutTable(resources_, table);
+    NameTables names;
+    LoadNameTables(resources_, names);
+    SystemFacts facts;
+    facts.productVersion = "Version 2.10";
+    facts.localTime = SYSTEMTIME{2026, 1, 0, 4, 9, 5, 7, 0}; // Sunday, January 4
+    facts.processorLevel = 6;
+    facts.version = 0x0005;
+    facts.processors = 1;
+    facts.pageSize = 4096;
+    facts.memory = {268435456, 134217728, 402653184, 2147352576};
+    facts.memoryAgain = facts.memory;
+    facts.port = "GDI1:";
+    facts.diskFree = 1234567890;
+    facts.driveLetter = 'C';
+    PlaceValueTexts(MakeValueTexts(resources_, names, facts, {kQueue, "F1.23"}), table);
+    const std::string title = LoadText(resources_, 6300);
+    const auto plan = [&](int w, int h) {
+        return PlanTestPage(PrinterTarget(w, h), table, title, LoadText(resources_, 6301),
+                            LoadText(resources_, 6302));
+    };
+
     int width = 0, height = 0;
     const auto draw = [&](HDC dc) {
         width = GetDeviceCaps(dc, HORZRES);
         height = GetDeviceCaps(dc, VERTRES);
-        DrawPageLines(dc, PlanTestPage(PrinterTarget(width, height), LayoutTable{}, "", "", ""));
+        DrawPagePlan(dc, plan(width, height));
     };
     ASSERT_EQ(PrintOnQueue(resources_, kQueue, nullptr, draw), PrintOutcome::Printed);
     ASSERT_GT(width, height) << "landscape";
     EXPECT_EQ(announced_, 1);
     const auto files = JobFiles();
     ASSERT_EQ(files.size(), 1u);
-    char title[64] = {};
-    GetPrivateProfileStringA("JobDescriptions", files[0].filename().string().c_str(), "", title,
-                             sizeof title, "C:\\WINNT\\system32\\nqgdi.ini");
-    EXPECT_STREQ(title, "Test Page");
+    char jobTitle[64] = {};
+    GetPrivateProfileStringA("JobDescriptions", files[0].filename().string().c_str(), "", jobTitle,
+                             sizeof jobTitle, "C:\\WINNT\\system32\\nqgdi.ini");
+    EXPECT_STREQ(jobTitle, "Test Page");
     const auto pages = testsupport::JobPages(files[0]);
     ASSERT_EQ(pages.size(), 1u);
     const auto& page = pages[0];
@@ -161,8 +186,8 @@ TEST_F(PrintSequenceTest, TheLandscapePageMatchesTheSamePlanInAMemoryDc) {
     HBITMAP bitmap = CreateBitmap(width, height, 1, 1, nullptr);
     HGDIOBJ old = SelectObject(mem, bitmap);
     PatBlt(mem, 0, 0, width, height, WHITENESS);
-    const PagePlan plan = PlanTestPage(PrinterTarget(width, height), LayoutTable{}, "", "", "");
-    DrawPageLines(mem, plan);
+    const PagePlan expected = plan(width, height);
+    DrawPagePlan(mem, expected);
 
     const auto printed = [&](int x, int y) {
         return (page.bits[static_cast<size_t>(y) * page.entry.bytesPerLine + x / 8] &
@@ -171,27 +196,82 @@ TEST_F(PrintSequenceTest, TheLandscapePageMatchesTheSamePlanInAMemoryDc) {
     ASSERT_GE(static_cast<int>(page.entry.bytesPerLine) * 8, height);
     ASSERT_GE(static_cast<int>(page.entry.lineCount), width);
     const auto drawn = [&](int x, int y) { return GetPixel(mem, x, y) == RGB(0, 0, 0); };
+    // Where each text lies: its advance box in its font.
+    struct Box {
+        RECT r;
+        std::string text;
+    };
+    const auto boxOf = [&](const PageText& t, const PageFont& f) {
+        HGDIOBJ prev = nullptr;
+        HFONT font = nullptr;
+        SIZE extent{};
+        if (SelectNewFont(mem, f.face.c_str(), f.height, f.width, f.weight, f.italic, &prev,
+                          &font)) {
+            GetTextExtentPoint32A(mem, t.text.c_str(), static_cast<int>(t.text.size()), &extent);
+            SelectObject(mem, prev);
+            DeleteObject(font);
+        }
+        int left = t.x;
+        if ((t.align & TA_CENTER) == TA_CENTER)
+            left -= extent.cx / 2;
+        else if ((t.align & TA_RIGHT) == TA_RIGHT)
+            left -= extent.cx;
+        return Box{RECT{left, t.y, left + extent.cx, t.y + extent.cy}, t.text};
+    };
+    std::vector<Box> boxes{boxOf(expected.title, expected.titleFont)};
+    for (const PageText& t : expected.headings)
+        boxes.push_back(boxOf(t, expected.bodyFont));
+    for (const PageText& t : expected.items)
+        if (!t.text.empty())
+            boxes.push_back(boxOf(t, expected.bodyFont));
+    // The printer path leaves out the few pixels of an italic glyph that
+    // overhang its text's advance box to the left or right (the memory DC
+    // draws them): those, and only those, may be missing on the page.
+    const int overhang = expected.bodyFont.height / 4;
+    const auto inOverhang = [&](int x, int y) {
+        for (const Box& b : boxes)
+            if (y >= b.r.top && y < b.r.bottom &&
+                ((x >= b.r.left - overhang && x < b.r.left) ||
+                 (x >= b.r.right && x < b.r.right + overhang)))
+                return true;
+        return false;
+    };
     // The driver paints a horizontal line over the same pixels whichever way
     // it runs (its end pixel, not its start); a memory DC paints its start
     // pixel. The frames' bottom edges run leftwards, so their first pixels
     // are the memory DC's alone.
     std::set<std::pair<int, int>> leftwardStarts;
-    for (const auto& line : plan.lines)
+    for (const auto& line : expected.lines)
         for (size_t i = 1; i < line.size(); ++i)
             if (line[i].y == line[i - 1].y && line[i].x < line[i - 1].x)
                 leftwardStarts.insert({line[i - 1].x, line[i - 1].y});
-    size_t differ = 0, black = 0;
+    size_t differ = 0, black = 0, missingOverhang = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             // Turned a quarter: the landscape page's rows are the printer's columns.
             const bool d = drawn(x, y);
             black += d;
-            if (printed(y, width - 1 - x) != d && leftwardStarts.count({x, y}) == 0)
+            const bool p = printed(y, width - 1 - x);
+            if (p == d || leftwardStarts.count({x, y}) != 0)
+                continue;
+            if (d && !p && inOverhang(x, y))
+                ++missingOverhang;
+            else
                 ++differ;
         }
     }
     EXPECT_GT(black, 30000u);
     EXPECT_EQ(differ, 0u);
+    EXPECT_LT(missingOverhang, 400u);
+    // Every text is on the page, in its box.
+    ASSERT_GE(boxes.size(), 30u);
+    for (const Box& b : boxes) {
+        size_t ink = 0;
+        for (int y = std::max<int>(0, b.r.top); y < b.r.bottom && y < height; ++y)
+            for (int x = std::max<int>(0, b.r.left); x < b.r.right && x < width; ++x)
+                ink += printed(y, width - 1 - x);
+        EXPECT_GT(ink, 20u) << b.text;
+    }
     SelectObject(mem, old);
     DeleteObject(bitmap);
     DeleteDC(mem);
@@ -208,6 +288,8 @@ struct QuestionAnswer {
     static inline POINT client{};
     static inline fs::path shot;
     static inline RECT resized{};
+    static inline bool closeEnabled = true;
+    static inline bool closeRefused = false;
     static void CALLBACK Tick(HWND, UINT, UINT_PTR timer, DWORD) {
         const DWORD pid = GetCurrentProcessId();
         for (const auto& w : tsuser::Windows()) {
@@ -222,6 +304,12 @@ struct QuestionAnswer {
             ClientToScreen(main, &origin);
             client = POINT{origin.x - mainWindow.left, origin.y - mainWindow.top};
             screen = testsupport::ShootWindow(main, shot);
+            // Close is greyed while the question is open, and refuses.
+            for (const auto& other : tsuser::Windows())
+                if (tsuser::FromId(other.id) == main)
+                    closeEnabled = other.closeEnabled;
+            SendMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+            closeRefused = IsWindow(main) != FALSE;
             // A resize below the minimum is pulled back to it.
             MoveWindow(main, 900, 100, 200, 200, TRUE);
             GetWindowRect(main, &resized);
@@ -282,13 +370,36 @@ TEST_F(ProgramRunTest, CancelOpensNoPrinter) {
         return shot.At(QuestionAnswer::client.x + static_cast<int>(sx * gx),
                        QuestionAnswer::client.y + static_cast<int>(sy * gy));
     };
-    EXPECT_EQ(at(300, 45), 0u);       // the title line
-    EXPECT_EQ(at(30, 57), 0u);        // the first frame's top edge
-    EXPECT_EQ(at(80, 57), 0xFFFFFFu); // its gap for the heading
+    EXPECT_EQ(at(300, 45), 0u); // the title line
+    EXPECT_EQ(at(30, 57), 0u);  // the first frame's top edge
+    EXPECT_NE(at(80, 57), 0u);  // its gap, where the heading lies
     EXPECT_EQ(at(610, 200), 0u);
-    EXPECT_EQ(at(140, 349), 0xFFFFFFu); // the second gap
+    EXPECT_NE(at(140, 349), 0u); // the second gap
     EXPECT_EQ(at(300, 405), 0u);
     EXPECT_EQ(at(300, 200), 0xFFFFFFu);
+    // The headings in blue, the value texts in black at the layout's places.
+    const auto count = [&](int gx, int gy, int w, int h, uint32_t color) {
+        int n = 0;
+        const int x0 = QuestionAnswer::client.x + static_cast<int>(sx * gx);
+        const int y0 = QuestionAnswer::client.y + static_cast<int>(sy * gy);
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                n += shot.At(x, y) == color;
+        return n;
+    };
+    EXPECT_GT(count(35, 52, 80, 14, 0xFF0000u), 20) << "the first heading";
+    EXPECT_GT(count(35, 345, 80, 14, 0xFF0000u), 20) << "the second heading";
+    int texts = 0;
+    for (size_t k = 3; k < Program().layout.size() && Program().layout[k].type != 0; ++k) {
+        const LayoutItem& item = Program().layout[k];
+        if (item.text[0] == '\0' || ItemAlignment(item.align) != (TA_LEFT | TA_TOP))
+            continue;
+        ++texts;
+        EXPECT_GT(count(item.x, item.y, 20, 12, 0u), 5) << item.text;
+    }
+    EXPECT_GE(texts, 30);
+    EXPECT_FALSE(QuestionAnswer::closeEnabled);
+    EXPECT_TRUE(QuestionAnswer::closeRefused);
     EXPECT_FALSE(IsWindow(Program().mainWindow));
     EXPECT_EQ(Program().resources, nullptr);
 }

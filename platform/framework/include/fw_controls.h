@@ -7,6 +7,17 @@
 #include "fw_gdi.h"
 #include "fw_wnd.h"
 
+// WM_DRAWITEM handed back to an owner-drawn control: its DrawItem draws it.
+template <typename Control>
+BOOL ReflectDrawItem(Control& control, UINT msg, LPARAM lParam, LRESULT* result) {
+    if (msg != WM_DRAWITEM) {
+        return FALSE;
+    }
+    control.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+    *result = TRUE;
+    return TRUE;
+}
+
 class CStatic : public CWnd {
     DECLARE_DYNAMIC(CStatic)
   public:

@@ -60,7 +60,8 @@ class CWnd : public CCmdTarget {
 
     // ---- handles, subclassing and temporary objects ----
     // The permanent object of a window, else a temporary one that lives until
-    // the thread's next idle time; nullptr for no window.
+    // the thread's next idle time (of the control class of a standard
+    // control's window: a CComboBox for a COMBOBOX); nullptr for no window.
     static CWnd* FromHandle(HWND hwnd);
     static CWnd* GetFocus() { return FromHandle(::GetFocus()); }
     BOOL Attach(HWND hwnd);

@@ -27,10 +27,5 @@ HBITMAP CStatic::GetBitmap() const {
 void CStatic::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CStatic::OnChildNotify(UINT msg, WPARAM, LPARAM lParam, LRESULT* result) {
-    if (msg != WM_DRAWITEM) {
-        return FALSE;
-    }
-    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-    *result = TRUE;
-    return TRUE;
+    return ReflectDrawItem(*this, msg, lParam, result);
 }

@@ -17,13 +17,14 @@ void FreeTemporaries();
 // fresh wrapper to the handle, release makes it give the handle up.
 template <typename T, typename H, void (*attach)(T&, H), void (*release)(T&)> class Temporaries {
   public:
-    static T* Get(H handle) {
+    // make, when given, chooses the wrapper's kind for the handle.
+    static T* Get(H handle, std::unique_ptr<T> (*make)(H) = nullptr) {
         auto& map = Table().map;
         auto it = map.find(handle);
         if (it != map.end()) {
             return it->second.get();
         }
-        auto object = std::make_unique<T>();
+        std::unique_ptr<T> object = make != nullptr ? make(handle) : std::make_unique<T>();
         T* raw = object.get();
         attach(*raw, handle);
         map.emplace(handle, std::move(object));

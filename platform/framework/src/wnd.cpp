@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "fw_app.h"
+#include "fw_controls.h"
 #include "fw_doc.h"
 #include "fw_gdi.h"
 #include "fw_menu.h"
@@ -56,6 +57,31 @@ void AttachTemporary(CWnd& wnd, HWND hwnd) {
 }
 void ReleaseTemporary(CWnd& wnd) {
     wnd.m_hWnd = nullptr;
+}
+
+// A temporary of the control class of the window's class, so that the
+// framework's habit of casting GetDlgItem's answer to its control class
+// (CComboBox*) holds for the standard controls.
+std::unique_ptr<CWnd> NewTemporaryFor(HWND hwnd) {
+    char name[64] = {};
+    ::GetClassNameA(hwnd, name, sizeof name);
+    const CString cls(name);
+    if (cls.CompareNoCase("BUTTON") == 0) {
+        return std::make_unique<CButton>();
+    }
+    if (cls.CompareNoCase("STATIC") == 0) {
+        return std::make_unique<CStatic>();
+    }
+    if (cls.CompareNoCase("EDIT") == 0) {
+        return std::make_unique<CEdit>();
+    }
+    if (cls.CompareNoCase("COMBOBOX") == 0) {
+        return std::make_unique<CComboBox>();
+    }
+    if (cls.CompareNoCase("SCROLLBAR") == 0) {
+        return std::make_unique<CScrollBar>();
+    }
+    return std::make_unique<CWnd>();
 }
 
 void DestroyPending() {
@@ -157,7 +183,8 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
     if (CWnd* wnd = FromHandlePermanent(hwnd)) {
         return wnd;
     }
-    return fwdetail::Temporaries<CWnd, HWND, &AttachTemporary, &ReleaseTemporary>::Get(hwnd);
+    return fwdetail::Temporaries<CWnd, HWND, &AttachTemporary, &ReleaseTemporary>::Get(
+        hwnd, &NewTemporaryFor);
 }
 
 BOOL CWnd::Attach(HWND hwnd) {

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "compiler.h"
 #include "framework_fixture.h"
 #include "ts_user.h"
 #include "tsframework.h"
@@ -25,10 +24,7 @@ class ControlsTest : public FrameworkTest {
   protected:
     void SetUp() override {
         FrameworkTest::SetUp();
-        tsrc::Compiler compiler;
-        ASSERT_TRUE(compiler.AddText(kModule, "ctl.rsc", root_));
-        auto bytes = compiler.Finish();
-        Put("C/CTL.DLL", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        PutModule("C/CTL.DLL", kModule);
         module_ = LoadLibraryA("C:\\CTL.DLL");
         ASSERT_NE(module_, nullptr);
         AfxSetResourceHandle(module_);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "compiler.h"
 #include "framework_fixture.h"
 #include "ts_user.h"
 #include "tsframework.h"
@@ -117,10 +116,8 @@ class FrameworkDialogTest : public FrameworkTest {
         FrameworkTest::SetUp();
         seen.clear();
         tsuser::ClearMessageBoxLog();
-        tsrc::Compiler compiler;
-        ASSERT_TRUE(compiler.AddText(kModule, "dlg.rsc", root_));
-        auto bytes = compiler.Finish();
-        Put("C/DLG.DLL", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        tsuser::ClearFileDialogLog();
+        PutModule("C/DLG.DLL", kModule);
         module_ = LoadLibraryA("C:\\DLG.DLL");
         ASSERT_NE(module_, nullptr);
         AfxSetResourceHandle(module_);
@@ -129,6 +126,8 @@ class FrameworkDialogTest : public FrameworkTest {
     }
     void TearDown() override {
         owner_.DestroyWindow();
+        // Window ids start again in the next test's root: no wrapper may outlive its test.
+        AfxFreeTemporaryObjects();
         AfxSetResourceHandle(nullptr);
         FreeLibrary(module_);
         FrameworkTest::TearDown();
@@ -200,6 +199,8 @@ TEST_F(FrameworkDialogTest, ModelessDialogTakesItsKeysFromTheThreadsLoop) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetWindowText(), "Title");
     EXPECT_EQ(CWnd::FromHandlePermanent(title->m_hWnd), nullptr) << "a temporary object";
+    EXPECT_TRUE(title->IsKindOf(RUNTIME_CLASS(CStatic))) << "of the control's class";
+    EXPECT_TRUE(dlg.GetDlgItem(IDOK)->IsKindOf(RUNTIME_CLASS(CButton)));
     EXPECT_EQ(CWnd::FromHandlePermanent(dlg.m_hWnd), &dlg);
 
     HWND ok = ::GetDlgItem(dlg.m_hWnd, IDOK);
@@ -229,6 +230,23 @@ TEST_F(FrameworkDialogTest, ApplicationDialogColoursPaintTheDialog) {
     dlg.ClientToScreen(&corner);
     EXPECT_EQ(picture.At(corner.x - window.left, corner.y - window.top), RGB(192, 192, 192));
     dlg.DestroyWindow();
+}
+
+TEST_F(FrameworkDialogTest, FileDialogTakesTheFrameworksFilterAndGivesThePathsParts) {
+    tsuser::ScriptFileDialogs({std::string("C:\\RLQ4X00\\SPOOL\\GDI7.TMP"), std::nullopt});
+    CFileDialog open(TRUE, "tmp", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                     "Job files (*.tmp)|*.tmp|All files (*.*)|*.*||", &owner_);
+    ASSERT_EQ(open.DoModal(), IDOK);
+    EXPECT_STREQ(open.GetPathName(), "C:\\RLQ4X00\\SPOOL\\GDI7.TMP");
+    EXPECT_STREQ(open.GetFileName(), "GDI7.TMP");
+    EXPECT_STREQ(open.GetFileExt(), "TMP");
+    EXPECT_STREQ(open.GetFileTitle(), "GDI7");
+    EXPECT_EQ(open.DoModal(), IDCANCEL);
+    const auto log = tsuser::FileDialogLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_FALSE(log[0].save);
+    EXPECT_EQ(log[0].filter, "Job files (*.tmp)|*.tmp|All files (*.*)|*.*");
+    EXPECT_EQ(log[0].defaultExtension, "tmp");
 }
 
 TEST_F(FrameworkDialogTest, SystemMenuOfAFrameworkWindow) {

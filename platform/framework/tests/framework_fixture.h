@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "compiler.h"
 #include "ts_root.h"
 
 class FrameworkTest : public ::testing::Test {
@@ -25,6 +26,13 @@ class FrameworkTest : public ::testing::Test {
 
     void Put(const std::string& rel, const std::string& content) {
         std::ofstream(root_ / rel, std::ios::binary) << content;
+    }
+    // Compiles a resource source into <root>/<rel>.
+    void PutModule(const std::string& rel, const std::string& source) {
+        tsrc::Compiler compiler;
+        ASSERT_TRUE(compiler.AddText(source, rel + ".rsc", root_));
+        auto bytes = compiler.Finish();
+        Put(rel, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     std::string Get(const std::string& rel) {
         std::ifstream in(root_ / rel, std::ios::binary);

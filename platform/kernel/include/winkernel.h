@@ -55,6 +55,14 @@
 #define ERROR_MAPPED_ALIGNMENT 1132L
 
 DWORD WINAPI GetLastError();
+
+// The process's error mode (SEM_ flags): kept and handed back; no critical
+// error box is ever shown here.
+#define SEM_FAILCRITICALERRORS 0x0001
+#define SEM_NOGPFAULTERRORBOX 0x0002
+#define SEM_NOOPENFILEERRORBOX 0x8000
+UINT WINAPI SetErrorMode(UINT mode);
+UINT WINAPI GetErrorMode();
 void WINAPI SetLastError(DWORD code);
 
 // ---- Handles ------------------------------------------------------------------------------------

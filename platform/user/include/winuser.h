@@ -460,6 +460,8 @@ BOOL WINAPI IsWindow(HWND hwnd);
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
 HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName);
 HWND WINAPI GetParent(HWND hwnd);
+// The name of the window's class (UTF-8, as registered); its length, 0 for no window.
+int WINAPI GetClassNameA(HWND hwnd, LPSTR name, int max);
 DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
 
 // Window state; these work on windows of other processes too.

@@ -4,6 +4,9 @@
 #include "local_windows.h"
 #include "user_internal.h"
 
+#include <algorithm>
+#include <string>
+
 using namespace tsuser::detail;
 
 namespace {
@@ -158,6 +161,18 @@ HWND WINAPI GetParent(HWND hwnd) {
         return nullptr;
     }
     return Hwnd(r->parent);
+}
+
+int WINAPI GetClassNameA(HWND hwnd, LPSTR name, int max) {
+    auto r = FindWindowRecord(Id(hwnd));
+    if (!r || name == nullptr || max <= 0) {
+        return 0;
+    }
+    const std::string cls = r->ClassName();
+    const size_t n = std::min(cls.size(), static_cast<size_t>(max - 1));
+    cls.copy(name, n);
+    name[n] = '\0';
+    return static_cast<int>(n);
 }
 
 DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {

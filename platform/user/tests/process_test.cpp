@@ -114,6 +114,8 @@ class ProcessTest : public TempRootTest {
         return peer;
     }
 
+    HWND StartDemoDialog(const std::filesystem::path& log, pid_t* pid);
+
     HWND host_ = nullptr;
     std::vector<pid_t> children_;
 };
@@ -276,15 +278,23 @@ constexpr const char* kDemoDialog =
     "  CONTROL \"Cancel\", IDCANCEL, \"BUTTON\", WS_TABSTOP, 110, 95, 50, 14\n"
     "}\n";
 
-TEST_F(ProcessTest, DemoDialogDrivenFromHereSeesEachStepAndShowsItInItsPicture) {
+// The peer's demo dialog shown, logging to log; nullptr when it did not come.
+HWND ProcessTest::StartDemoDialog(const std::filesystem::path& log, pid_t* pid) {
     WriteModule(kDemoDialog, "DEMO.DLL");
-    auto log = root_ / "demo.log";
-    pid_t pid = Spawn({"dialog", "C:\\DEMO.DLL", log.string()});
+    *pid = Spawn({"dialog", "C:\\DEMO.DLL", log.string()});
     HWND dialog = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
+    PumpUntil([&] {
         dialog = FindWindowA(nullptr, "Demo Settings");
         return dialog != nullptr && IsWindowVisible(dialog);
-    }));
+    });
+    return dialog != nullptr && IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
+TEST_F(ProcessTest, DemoDialogDrivenFromHereSeesEachStepAndShowsItInItsPicture) {
+    auto log = root_ / "demo.log";
+    pid_t pid = 0;
+    HWND dialog = StartDemoDialog(log, &pid);
+    ASSERT_NE(dialog, nullptr);
 
     auto center = [](HWND h) {
         RECT rc;
@@ -362,14 +372,10 @@ TEST_F(ProcessTest, DemoDialogDrivenFromHereSeesEachStepAndShowsItInItsPicture) 
 }
 
 TEST_F(ProcessTest, TextMessagesCarryTheirTextsToAndFromAnotherProcess) {
-    WriteModule(kDemoDialog, "DEMO.DLL");
     auto log = root_ / "demo.log";
-    pid_t pid = Spawn({"dialog", "C:\\DEMO.DLL", log.string()});
-    HWND dialog = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        dialog = FindWindowA(nullptr, "Demo Settings");
-        return dialog != nullptr && IsWindowVisible(dialog);
-    }));
+    pid_t pid = 0;
+    HWND dialog = StartDemoDialog(log, &pid);
+    ASSERT_NE(dialog, nullptr);
     HWND combo = GetDlgItem(dialog, 1003);
     HWND copies = GetDlgItem(dialog, 1004);
 
