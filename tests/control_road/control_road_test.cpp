@@ -371,7 +371,9 @@ TEST_F(ControlRoad, ASlotThreeProcessPausesResumesAndDeletesTheJob) {
         }
         return {};
     };
-    const std::string first = Draw(3);
+    // Long enough that pages are still to be sent when the first comes out
+    // (the printer holds a few between taking them in and putting them out).
+    const std::string first = Draw(8);
     ASSERT_TRUE(Announce(first));
     ASSERT_TRUE(WaitFor([&] { return !Pngs().empty(); }, 30));
     ASSERT_TRUE(slot3("pause"));
@@ -383,17 +385,17 @@ TEST_F(ControlRoad, ASlotThreeProcessPausesResumesAndDeletesTheJob) {
     ASSERT_TRUE(slot3("resume"));
     EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(first)); }, 60))
         << "printed after the resume";
-    EXPECT_TRUE(WaitFor([&] { return Pngs().size() == 3; }, 20));
+    EXPECT_TRUE(WaitFor([&] { return Pngs().size() == 8; }, 20));
 
-    const std::string second = Draw(6);
+    const std::string second = Draw(8);
     ASSERT_TRUE(Announce(second));
-    ASSERT_TRUE(WaitFor([&] { return Pngs().size() >= 4; }, 30));
+    ASSERT_TRUE(WaitFor([&] { return Pngs().size() >= 9; }, 30));
     ASSERT_TRUE(slot3("delete"));
     EXPECT_TRUE(
         WaitFor([&] { return !fs::exists(SpoolFile(second)) && ControlPids().empty(); }, 60))
         << "the deleted job's file goes and the program closes itself";
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    EXPECT_LT(Pngs().size(), 9u) << "the deleted job did not print whole";
+    EXPECT_LT(Pngs().size(), 16u) << "the deleted job did not print whole";
 }
 
 } // namespace
