@@ -1,6 +1,8 @@
 // CMainFrame: creation, the toolbar and its setting buttons, the message map.
 #include "main_frame.h"
 
+#include "frame_placement.h"
+
 #include "queue_view.h"
 #include "resource_ids.h"
 #include "tsncp_app.h"
@@ -13,6 +15,7 @@ IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 ON_MESSAGE(WM_CREATE, OnCreate)
 ON_MESSAGE(WM_SETFOCUS, OnSetFocus)
+ON_MESSAGE(WM_SIZE, OnSize)
 ON_MESSAGE(WM_CLOSE, OnCloseMessage)
 ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSession)
 ON_MESSAGE(WM_ENDSESSION, OnEndSession)
@@ -24,9 +27,29 @@ ON_COMMAND(kCmdResume, OnResume)
 ON_COMMAND(kCmdAddSpoolFile, OnAddSpoolFile)
 ON_COMMAND(kCmdDeleteJobs, OnDeleteJobs)
 ON_COMMAND(kCmdClose, OnCloseCommand)
+ON_COMMAND(kCmdHelpContents, OnHelp)
+ON_COMMAND(kCmdAbout, OnAbout)
+ON_COMMAND(kCmdHelp, OnHelp)
+ON_COMMAND(kCmdJobSettingA, OnJobSettingA)
+ON_COMMAND(kCmdJobSettingB, OnJobSettingB)
+ON_COMMAND(kCmdJobSettingC, OnJobSettingC)
+ON_COMMAND(kCmdPowerSave, OnPowerSave)
+ON_COMMAND(kCmdPrinterProperties, OnPrinterProperties)
+ON_COMMAND(kCmdNotifications, OnNotifications)
+ON_COMMAND(kCmdStatusDisplay, OnStatusDisplay)
+ON_COMMAND(kCmdTestPage, OnTestPage)
+ON_COMMAND(kCmdNotificationsAnyTime, OnNotifications)
+ON_COMMAND(kCmdUpdateModel, OnUpdateModel)
 ON_UPDATE_COMMAND_UI(kCmdPause, OnUpdatePause)
 ON_UPDATE_COMMAND_UI(kCmdResume, OnUpdateResume)
 ON_UPDATE_COMMAND_UI(kCmdDeleteJobs, OnUpdateDeleteJobs)
+ON_UPDATE_COMMAND_UI(kCmdJobSettingA, OnUpdateJobSettingA)
+ON_UPDATE_COMMAND_UI(kCmdJobSettingB, OnUpdateJobSettingB)
+ON_UPDATE_COMMAND_UI(kCmdJobSettingC, OnUpdateWhenIdle)
+ON_UPDATE_COMMAND_UI(kCmdPowerSave, OnUpdateWhenIdle)
+ON_UPDATE_COMMAND_UI(kCmdPrinterProperties, OnUpdateWhenIdle)
+ON_UPDATE_COMMAND_UI(kCmdNotifications, OnUpdateWhenIdle)
+ON_UPDATE_COMMAND_UI(kCmdUpdateModel, OnUpdateWhenIdle)
 END_MESSAGE_MAP()
 
 namespace {
@@ -111,17 +134,33 @@ LRESULT CMainFrame::OnCreate(WPARAM wParam, LPARAM lParam) {
     }
     m_wndStatusBar.SetPaneInfo(0, kIdsPaneState, SBPS_STRETCH, 0);
     m_wndStatusBar.SetPaneInfo(1, kIdsPaneProgress, SBPS_NORMAL, 120);
+    AfxLayoutFrame(this, GetActiveView(), {&m_wndToolBar, &m_wndStatusBar});
     // Without the library the frame cannot print: its creation fails.
     if (!bound) {
         return -1;
     }
     m_lib.SetHandle(m_hWnd, PROGRAM_SLOT_CONTROL);
+    PlaceAtCreation();
     m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY |
                              CBRS_SIZE_DYNAMIC);
     const BOOL allowed = m_lib.GetPrinterType() != 69;
     m_bModelAllowsA = allowed;
     m_bModelAllowsB = allowed;
     return 0;
+}
+
+void CMainFrame::PlaceAtCreation() {
+    RECT window{};
+    ::GetWindowRect(m_hWnd, &window);
+    const FramePlacement at =
+        PlaceFrame(window, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    ::SetWindowPos(m_hWnd, nullptr, at.x, at.y, at.cx, at.cy, SWP_NOZORDER);
+}
+
+LRESULT CMainFrame::OnSize(WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = Default(WM_SIZE, wParam, lParam);
+    AfxLayoutFrame(this, GetActiveView(), {&m_wndToolBar, &m_wndStatusBar});
+    return result;
 }
 
 LRESULT CMainFrame::OnSetFocus(WPARAM wParam, LPARAM lParam) {

@@ -11,6 +11,7 @@
 
 class CTsncpDoc;
 class CQueueView;
+class CProgramDialog;
 
 class CMainFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -82,15 +83,37 @@ class CMainFrame : public CFrameWnd {
     // Posts WM_PRINTNEXT unless a loop runs or one is on its way.
     void StartPrintLoop();
 
+    // The dialog commands: printing held paused while the dialog is open,
+    // the command's setting picture refreshed after OK, printing resumed.
+    INT_PTR RunInDialogFrame(CProgramDialog& dialog, UINT command);
+    void OnJobSettingA();
+    void OnJobSettingB();
+    void OnJobSettingC();
+    void OnPowerSave();
+    void OnNotifications();
+    void OnUpdateModel();
+    void OnPrinterProperties();
+    void OnStatusDisplay();
+    void OnTestPage();
+    void OnHelp();
+    void OnAbout();
+    CString ProgramDir() const;
+    // Size and place at creation (screen metrics of the desktop).
+    void PlaceAtCreation();
+
     // The wParam of a WM_CLOSE the loop posts when a "ByDLL" instance ran out of jobs.
     static constexpr WPARAM kSelfClose = 0x5E1F;
 
   protected:
     LRESULT OnCreate(WPARAM, LPARAM);
     LRESULT OnSetFocus(WPARAM, LPARAM);
+    LRESULT OnSize(WPARAM, LPARAM);
     void OnUpdatePause(CCmdUI* ui) { ui->Enable(!m_bPaused); }
     void OnUpdateResume(CCmdUI* ui) { ui->Enable(m_bPaused); }
     void OnUpdateDeleteJobs(CCmdUI* ui);
+    void OnUpdateJobSettingA(CCmdUI* ui);
+    void OnUpdateJobSettingB(CCmdUI* ui);
+    void OnUpdateWhenIdle(CCmdUI* ui);
     void SetSettingsCommands(BOOL enable);
     DWORD CurrentJobSettings() const;
     std::string SpoolDir() const;

@@ -1,5 +1,6 @@
 // CProgressStatusBar: pane 0 the print state or page text, pane 1 the
-// current job's progress in per cent (kept as state; the bar is not painted).
+// current job's progress in per cent, drawn in two colours: the done share
+// blue with the text in the bar's colour, the rest the other way round.
 #pragma once
 
 #include "tsframework.h"
@@ -13,7 +14,12 @@ class CProgressStatusBar : public CStatusBar {
     int GetProgress() const { return m_nPercent; }
     const CString& GetStatusText() const { return m_strPaneText; }
 
+  protected:
+    LRESULT OnPaint(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
+
   private:
+    void PaintPanes(HDC dc);
     int m_nPercent = 0;
     CString m_strPaneText;
 };

@@ -13,6 +13,8 @@ inline constexpr unsigned kIdsMorning = 6506;
 inline constexpr unsigned kIdsAfternoon = 6507;
 inline constexpr unsigned kIdsColumnTitle = 7000; // 7000-7003
 inline constexpr unsigned kIdsJobKind = 7015;
+inline constexpr unsigned kIdsResolution600 = 7016;
+inline constexpr unsigned kIdsResolution300 = 7017;
 inline constexpr unsigned kIdsStatePrefix = 7022;
 inline constexpr unsigned kIdsStatePrinting = 7023;
 inline constexpr unsigned kIdsStatePaused = 7024;
@@ -22,6 +24,9 @@ inline constexpr unsigned kIdsPageNumber = 7027;
 inline constexpr unsigned kIdsClosePrompt = 7030;
 inline constexpr unsigned kIdsNotGdiFile = 7032;
 inline constexpr unsigned kIdsDeletePrompt = 7033;
+inline constexpr unsigned kIdsDragRefused = 7034;
+inline constexpr unsigned kIdsCannotOpenPrinter = 7035;
+inline constexpr unsigned kIdsModelPrefix = 7036;
 inline constexpr unsigned kIdsResolutionRefused = 7038;
 inline constexpr unsigned kIdsHelpFile = 7300;
 inline constexpr unsigned kIdsOpenFilter = 7400;
@@ -29,6 +34,10 @@ inline constexpr unsigned kIdsOpenFilter = 7400;
 // The document template and the toolbar bitmap.
 inline constexpr unsigned kIdrTemplate = 102;
 inline constexpr unsigned kIdbToolbar = 0x66;
+inline constexpr unsigned kIdbQueueImages = 0x91;
+inline constexpr unsigned kIdcDragMany = 0x92;
+inline constexpr unsigned kIdcDragOne = 0x93;
+inline constexpr unsigned kIddJobDetails = 200;
 
 // Commands.
 inline constexpr unsigned kCmdPause = 8001;
@@ -36,13 +45,18 @@ inline constexpr unsigned kCmdResume = 8002;
 inline constexpr unsigned kCmdAddSpoolFile = 8003;
 inline constexpr unsigned kCmdDeleteJobs = 8004;
 inline constexpr unsigned kCmdClose = 8005;
+inline constexpr unsigned kCmdHelpContents = 8006;
+inline constexpr unsigned kCmdAbout = 8007;
 inline constexpr unsigned kCmdJobSettingA = 8011;
 inline constexpr unsigned kCmdJobSettingB = 8012;
 inline constexpr unsigned kCmdJobSettingC = 8013;
 inline constexpr unsigned kCmdPowerSave = 8014;
 inline constexpr unsigned kCmdPrinterProperties = 8015;
 inline constexpr unsigned kCmdNotifications = 8019;
+inline constexpr unsigned kCmdStatusDisplay = 8021;
 inline constexpr unsigned kCmdTestPage = 8022;
+inline constexpr unsigned kCmdNotificationsAnyTime = 8024;
+inline constexpr unsigned kCmdUpdateModel = 40013;
 inline constexpr unsigned kCmdHelp = 8008;
 
 // Private window messages.

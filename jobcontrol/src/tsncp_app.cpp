@@ -200,6 +200,10 @@ BOOL CTsncpApp::InitInstance() {
     if (title.LoadString(kIdsTitle)) {
         SetAppName(title);
     }
+    m_fontBold.CreateFont(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0,
+                          VARIABLE_PITCH | FF_SWISS, "Arial");
+    m_fontNormal.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0,
+                            VARIABLE_PITCH | FF_SWISS, "Arial");
     CString helpFile;
     helpFile.LoadString(kIdsHelpFile);
     SetHelpFilePath(m_strHelpDir + "\\" + helpFile);

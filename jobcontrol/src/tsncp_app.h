@@ -23,6 +23,8 @@ class CTsncpApp : public CWinApp {
     CString m_strProgramDir, m_strSpoolDir, m_strHelpDir;
     char m_szIniPath[120] = {};
     HMODULE m_hTsLib = nullptr;
+    // "Arial", height -12, bold and normal weight: the status bar's panes.
+    CFont m_fontBold, m_fontNormal;
     std::unique_ptr<CEvent> m_pActivationEvent;
     std::unique_ptr<CEvent> m_pStopEvent;
     CWinThread* m_pWatcher = nullptr;

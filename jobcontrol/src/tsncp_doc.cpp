@@ -115,6 +115,11 @@ void CTsncpDoc::MarkDetailsJob(int index) {
 }
 
 void CTsncpDoc::RemoveJob(int index) {
+    const CTSJob* job = GetJob(index);
+    CQueueView* view = GetQueueView();
+    if (job != nullptr && job->m_bDetailsShown && view != nullptr && view->IsDetailsOpen()) {
+        ::PostMessageA(view->m_hWnd, tsncp::kWmCloseDetails, 0, 0);
+    }
     DeleteJobAt(index);
     SaveQueue();
     UpdateAllViews(nullptr);

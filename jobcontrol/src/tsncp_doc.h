@@ -34,6 +34,10 @@ class CTsncpDoc : public CDocument {
     BOOL AnyJobSelected() const;
     void MarkDetailsJob(int index);
     void RemoveJob(int index);
+    // Moves the selected jobs behind the head before (moving up) or after
+    // (moving down) the job at dropIndex, in list order, and saves the queue.
+    // A drop index outside the list, the head, or a selected job moves nothing.
+    BOOL MoveSelectedJobs(int dropIndex);
     void DeleteJobAt(int index);
     void GetJobRowTexts(int index, CString& title, CString& kind, DWORD& size, DWORD& time) const;
     void FillQueueView(CQueueView* view) const;

@@ -25,8 +25,12 @@ class ControlTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // A fresh name for each set-up: a thread's message endpoint stays
+        // bound to the root it was made in, so a root is never used twice.
+        static int rounds = 0;
         root_ = std::filesystem::temp_directory_path() /
-                ("jobcontrol_" + std::to_string(::getpid()) + "_" + info->name());
+                ("jobcontrol_" + std::to_string(::getpid()) + "_" + info->name() + "_" +
+                 std::to_string(++rounds));
         std::filesystem::remove_all(root_);
         for (const char* dir : {"C/WINNT/system32", "C/RLQ4X00", "C/SPOOL"}) {
             std::filesystem::create_directories(root_ / dir);

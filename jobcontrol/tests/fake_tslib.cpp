@@ -1,5 +1,6 @@
 #include "fake_tslib.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -66,7 +67,9 @@ EXPORT INT WINAPI SPOOLER_GetGDIPage(LPCSTR) {
 }
 EXPORT BOOL WINAPI SPOOLER_GetGDITitle(LPCSTR path, LPSTR title) {
     const char* name = std::strrchr(path, '\\');
-    std::string text = std::string("Title of ") + (name != nullptr ? name + 1 : path);
+    const std::string file = name != nullptr ? name + 1 : path;
+    const auto given = S().titles.find(file);
+    std::string text = given != S().titles.end() ? given->second : "Title of " + file;
     std::memcpy(title, text.c_str(), text.size() + 1);
     return TRUE;
 }
@@ -141,4 +144,31 @@ EXPORT BOOL WINAPI TsGlobalUnlock(HGLOBAL block, WORD) {
 }
 EXPORT HGLOBAL WINAPI TsGlobalFree(HGLOBAL block, WORD) {
     return GlobalFree(block);
+}
+EXPORT DWORD WINAPI SetJobSettings(DWORD kind, DWORD value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "SetJobSettings %lu 0x%lX", static_cast<unsigned long>(kind),
+                  static_cast<unsigned long>(value));
+    Record(text);
+    S().jobSettings = value;
+    return 1;
+}
+EXPORT DWORD WINAPI GetPrtJobAckSettings() {
+    return S().ackSettings;
+}
+EXPORT BOOL WINAPI SetPrtJobAckSettings(DWORD word) {
+    char text[64];
+    std::snprintf(text, sizeof text, "SetPrtJobAckSettings 0x%08lX",
+                  static_cast<unsigned long>(word));
+    Record(text);
+    S().ackSettings = word;
+    return TRUE;
+}
+EXPORT INT WINAPI QuerySetPowerSavR(INT operation, INT minutes) {
+    Record("QuerySetPowerSavR " + std::to_string(operation) + " " + std::to_string(minutes));
+    return minutes;
+}
+EXPORT DWORD WINAPI UpdatePrinterModel() {
+    Record("UpdatePrinterModel");
+    return S().identifiedModel;
 }

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct FakeTsLib {
     WORD resolutionCode = 2;
     WORD printerType = 68;
     DWORD jobSettings = 0;
+    DWORD ackSettings = 0;
+    DWORD identifiedModel = 0;                 // UpdatePrinterModel
+    std::map<std::string, std::string> titles; // SPOOLER_GetGDITitle by file name
     std::string spoolDir = "C:\\SPOOL";
     std::string programDir = "C:\\RLQ4X00";
     HWND registered = nullptr;                      // slot 0

@@ -306,4 +306,96 @@ TEST_F(ControlRoad, ASecondStartBringsTheFirstInstanceForward) {
     DestroyWindow(front);
 }
 
+// The settings reach the printer: power save on and off through the program's
+// dialog (the emulator hears it, [PrinterStyle] IdleInterval records it), and
+// the model update tells the emulated printer's model.
+TEST_F(ControlRoad, PowerSaveAndModelUpdateReachTheEmulatedPrinter) {
+    tsroot::SetRootDir(root_);
+    SetPrinterModel(69);
+    ASSERT_TRUE(StartPrinter(69, 50));
+    auto windowTitled = [&](const char* title) -> HWND {
+        for (const auto& w : tsuser::Windows()) {
+            if (w.caption == title && w.visible) {
+                return tsuser::FromId(w.id);
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_GT(WinExec("C:\\RLQ4X00\\NQTSCP.EXE", SW_SHOWNORMAL), 31u);
+    ASSERT_TRUE(WaitFor([&] { return windowTitled("RL-Q4X00 Print Job Control") != nullptr; }, 20));
+    const HWND frame = windowTitled("RL-Q4X00 Print Job Control");
+    // Runs a command and works its dialog: the buttons clicked in order.
+    auto dialog = [&](UINT command, const char* caption, std::vector<int> clicks) {
+        PostMessageA(frame, WM_COMMAND, command, 0);
+        ASSERT_TRUE(WaitFor([&] { return windowTitled(caption) != nullptr; }, 20)) << caption;
+        const HWND d = windowTitled(caption);
+        for (int id : clicks) {
+            std::string error;
+            ASSERT_TRUE(tsuser::input::Click(GetDlgItem(d, id), {4, 4}, &error)) << error;
+        }
+        ASSERT_TRUE(WaitFor([&] { return windowTitled(caption) == nullptr; }, 20)) << caption;
+    };
+    auto log = [&] { return Shell(env_ + Quoted(TS_PRINTER) + " log").value_or(""); };
+    dialog(8014, "Power save", {130, IDOK});
+    // Model 69 takes power save as a command packet: 15 minutes, then 0 (off).
+    EXPECT_TRUE(WaitFor([&] { return log().find("power save 15 min") != std::string::npos; }, 20))
+        << log();
+    EXPECT_NE(Ini().find("IdleInterval=15"), std::string::npos);
+    dialog(8014, "Power save", {140, IDOK});
+    EXPECT_TRUE(WaitFor([&] { return log().find("power save 0 min") != std::string::npos; }, 20))
+        << log();
+    EXPECT_NE(Ini().find("IdleInterval=-15"), std::string::npos);
+
+    dialog(40013, "Identify the printer", {IDOK});
+    std::ifstream boxes(root_ / "msgbox" / "msgbox.log");
+    const std::string text((std::istreambuf_iterator<char>(boxes)), {});
+    EXPECT_NE(text.find("Detected printer: RL-Q4800"), std::string::npos) << text;
+
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return ControlPids().empty(); }, 20));
+}
+
+// The status display's pause, resume and delete (program slot 3, another
+// process) hold, continue and end the job the program prints.
+TEST_F(ControlRoad, ASlotThreeProcessPausesResumesAndDeletesTheJob) {
+    tsroot::SetRootDir(root_);
+    ASSERT_TRUE(StartPrinter(68, 1200));
+    auto slot3 = [&](const char* what) {
+        return Shell(env_ + Quoted(SLOT3_CALLER) + " " + what).has_value();
+    };
+    auto paneText = [&]() -> std::string {
+        for (const auto& w : tsuser::Windows()) {
+            if (w.className == "msctls_statusbar32") {
+                return w.caption;
+            }
+        }
+        return {};
+    };
+    // Long enough that pages are still to be sent when the first comes out
+    // (the printer holds a few between taking them in and putting them out).
+    const std::string first = Draw(8);
+    ASSERT_TRUE(Announce(first));
+    ASSERT_TRUE(WaitFor([&] { return !Pngs().empty(); }, 30));
+    ASSERT_TRUE(slot3("pause"));
+    EXPECT_TRUE(WaitFor([&] { return paneText().find("paused") != std::string::npos; }, 20))
+        << paneText();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    EXPECT_TRUE(fs::exists(SpoolFile(first))) << "held while paused";
+    EXPECT_FALSE(ControlPids().empty());
+    ASSERT_TRUE(slot3("resume"));
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(first)); }, 60))
+        << "printed after the resume";
+    EXPECT_TRUE(WaitFor([&] { return Pngs().size() == 8; }, 20));
+
+    const std::string second = Draw(8);
+    ASSERT_TRUE(Announce(second));
+    ASSERT_TRUE(WaitFor([&] { return Pngs().size() >= 9; }, 30));
+    ASSERT_TRUE(slot3("delete"));
+    EXPECT_TRUE(
+        WaitFor([&] { return !fs::exists(SpoolFile(second)) && ControlPids().empty(); }, 60))
+        << "the deleted job's file goes and the program closes itself";
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_LT(Pngs().size(), 16u) << "the deleted job did not print whole";
+}
+
 } // namespace
