@@ -6,6 +6,7 @@
 #include "job_file_pages.h"
 #include "png_bits.h"
 #include "printer_model.h"
+#include "running_programs.h"
 #include "shell_command.h"
 #include "ts_root.h"
 #include "ts_user.h"
@@ -106,22 +107,7 @@ class ControlRoad : public ::testing::Test {
     }
     // The control program's processes of this root.
     std::vector<pid_t> ControlPids() const {
-        std::vector<pid_t> pids;
-        const std::string exe = (root_ / "C/RLQ4X00/NQTSCP.EXE").string();
-        // Processes come and go during the walk: no step may throw.
-        std::error_code ec;
-        for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string pid = it->path().filename().string();
-            if (pid.find_first_not_of("0123456789") != std::string::npos) {
-                continue;
-            }
-            std::ifstream in(it->path() / "cmdline", std::ios::binary);
-            const std::string cmdline((std::istreambuf_iterator<char>(in)), {});
-            if (cmdline.rfind(exe, 0) == 0) {
-                pids.push_back(static_cast<pid_t>(std::stol(pid)));
-            }
-        }
-        return pids;
+        return testsupport::ProcessesRunning((root_ / "C/RLQ4X00/NQTSCP.EXE").string());
     }
     // Waits until the condition holds (at most seconds).
     template <typename Cond> bool WaitFor(Cond cond, int seconds) {

@@ -7,6 +7,7 @@
 #include "gdi_file.h"
 #include "installed_root.h"
 #include "job_file_pages.h"
+#include "running_programs.h"
 #include "png_bits.h"
 #include "job_record.h"
 #include "port_held_elsewhere.h"
@@ -111,25 +112,7 @@ class DisplayRoad : public ::testing::Test {
         return n;
     }
     std::vector<pid_t> Pids(const std::string& exe) const {
-        std::vector<pid_t> pids;
-        const std::string path = (root_.root() / "C/RLQ4X00" / exe).string();
-        std::error_code ec;
-        for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string pid = it->path().filename().string();
-            if (pid.find_first_not_of("0123456789") != std::string::npos)
-                continue;
-            // A process may end while it is read.
-            std::string cmdline;
-            try {
-                std::ifstream in(it->path() / "cmdline", std::ios::binary);
-                cmdline.assign(std::istreambuf_iterator<char>(in), {});
-            } catch (const std::exception&) {
-                continue;
-            }
-            if (cmdline.rfind(path, 0) == 0)
-                pids.push_back(static_cast<pid_t>(std::stol(pid)));
-        }
-        return pids;
+        return testsupport::ProcessesRunning((root_.root() / "C/RLQ4X00" / exe).string());
     }
     template <typename Cond> static bool WaitFor(Cond cond, int seconds) {
         for (int i = 0; i < seconds * 20; ++i) {

@@ -7,6 +7,7 @@
 #include "page_plan.h"
 #include "png_bits.h"
 #include "printed_pages.h"
+#include "running_programs.h"
 #include "ts_root.h"
 #include "ts_user.h"
 
@@ -113,18 +114,7 @@ HWND FindMainWindow(pid_t pid) {
 
 // The processes running that program file.
 std::vector<pid_t> ProcessesOf(const fs::path& program) {
-    std::vector<pid_t> pids;
-    std::error_code ec;
-    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string pid = it->path().filename().string();
-        if (pid.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream in(it->path() / "cmdline", std::ios::binary);
-        const std::string cmdline((std::istreambuf_iterator<char>(in)), {});
-        if (cmdline.rfind(program.string(), 0) == 0)
-            pids.push_back(static_cast<pid_t>(std::stol(pid)));
-    }
-    return pids;
+    return testsupport::ProcessesRunning(program.string());
 }
 
 bool CloseEnabled(HWND hwnd) {
