@@ -245,7 +245,12 @@ TEST_F(PrintSequenceTest, TheLandscapePageMatchesTheSamePlanInAMemoryDc) {
         for (size_t i = 1; i < line.size(); ++i)
             if (line[i].y == line[i - 1].y && line[i].x < line[i - 1].x)
                 leftwardStarts.insert({line[i - 1].x, line[i - 1].y});
-    size_t differ = 0, black = 0, missingOverhang = 0;
+    // The driver fills a black line with the lightest-but-one standard
+    // pattern (black's gray after the gray rule), which leaves four white
+    // dots in every 16 by 16 tile of the page: rows 7 and 15, columns 0 and 8.
+    // A line that runs over those rows or columns loses exactly those pixels.
+    const auto onPatternDot = [](int x, int y) { return (x & 7) == 0 && (y & 7) == 7; };
+    size_t differ = 0, black = 0, missingOverhang = 0, missingDots = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             // Turned a quarter: the landscape page's rows are the printer's columns.
@@ -256,6 +261,8 @@ TEST_F(PrintSequenceTest, TheLandscapePageMatchesTheSamePlanInAMemoryDc) {
                 continue;
             if (d && !p && inOverhang(x, y))
                 ++missingOverhang;
+            else if (d && !p && onPatternDot(x, y))
+                ++missingDots;
             else
                 ++differ;
         }
@@ -263,6 +270,7 @@ TEST_F(PrintSequenceTest, TheLandscapePageMatchesTheSamePlanInAMemoryDc) {
     EXPECT_GT(black, 30000u);
     EXPECT_EQ(differ, 0u);
     EXPECT_LT(missingOverhang, 400u);
+    EXPECT_LT(missingDots, 2000u);
     // Every text is on the page, in its box.
     ASSERT_GE(boxes.size(), 30u);
     for (const Box& b : boxes) {
