@@ -5,4 +5,5 @@ ts_add_fuzzer(queue_file_fuzz
   SOURCES fuzz/queue_file_fuzz.cpp src/ts_job.cpp ${_fw}/archive.cpp ${_fw}/object_list.cpp
           ${_fw}/runtime_class.cpp ${_fw}/string.cpp ${_fw}/file.cpp
   LIBS ts_records pf_kernel pf_root pf_resource pf_user)
-target_include_directories(queue_file_fuzz PRIVATE src ${CMAKE_SOURCE_DIR}/platform/framework/include)
+target_include_directories(queue_file_fuzz PRIVATE src ${CMAKE_SOURCE_DIR}/platform/framework/include
+                                           ${CMAKE_SOURCE_DIR}/platform/comctl/include)
