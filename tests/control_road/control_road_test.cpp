@@ -75,6 +75,11 @@ class ControlRoad : public ::testing::Test {
         for (pid_t pid : ControlPids()) {
             kill(pid, SIGKILL);
         }
+        // The status display the library started at a printer condition.
+        for (pid_t pid :
+             testsupport::ProcessesRunning((root_ / "C/RLQ4X00/NQTPSD.EXE").string())) {
+            kill(pid, SIGKILL);
+        }
         if (printerStarted_) {
             Shell(env_ + Quoted(TS_PRINTER) + " stop >/dev/null");
         }
@@ -82,12 +87,25 @@ class ControlRoad : public ::testing::Test {
     }
 
     void SetPrinterModel(int model) { ASSERT_TRUE(testsupport::SetPrinterModel(root_, model)); }
-    bool StartPrinter(int model, int pageMs) {
+    // The printer's script (conditions it raises by itself) is optional.
+    bool StartPrinter(int model, int pageMs, const std::string& script = {}) {
+        std::string options;
+        if (!script.empty()) {
+            std::ofstream(root_ / "printer.script") << script;
+            options = " --script " + Quoted(root_ / "printer.script");
+        }
         printerStarted_ =
             Shell(env_ + Quoted(TS_PRINTER) + " start --model " + std::to_string(model) +
-                  " --page-ms " + std::to_string(pageMs) + " >/dev/null")
+                  " --page-ms " + std::to_string(pageMs) + options + " >/dev/null")
                 .has_value();
         return printerStarted_;
+    }
+    bool Printer(const std::string& command) {
+        return Shell(env_ + Quoted(TS_PRINTER) + " " + command + " >/dev/null").has_value();
+    }
+    std::string BoxLog() const {
+        std::ifstream boxes(root_ / "msgbox" / "msgbox.log");
+        return std::string((std::istreambuf_iterator<char>(boxes)), {});
     }
     // Draws a job and stores it in the spool directory, not announced; its file name.
     std::string Draw(int pages) {
@@ -252,6 +270,61 @@ TEST_F(ControlRoad, KilledOnPageTwoLosesNoJobAndTheNextStartPrintsThemAll) {
         120));
     ASSERT_TRUE(WaitFor([&] { return Pngs().size() >= before + 6; }, 30));
     ExpectPrinted(before, sent);
+}
+
+// The printer goes off on page 2 and comes back: the job goes on, every
+// page comes out once and in order, and the program ends as after any job.
+TEST_F(ControlRoad, PrinterOffMidJobPrintsEveryPageOnceAndCloses) {
+    ASSERT_TRUE(StartPrinter(68, 200, "at-page 2 fault power-off for 12000\n"));
+    const std::string name = Draw(4);
+    const auto sent = JobPages(SpoolFile(name));
+    ASSERT_TRUE(Announce(name));
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(name)) && ControlPids().empty(); }, 120))
+        << "the job file is deleted and the program closed itself";
+    ASSERT_TRUE(WaitFor([&] { return Pngs().size() >= sent.size(); }, 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ExpectPrinted(0, {sent});
+    EXPECT_EQ(BoxLog().find("Cannot run Printer Status Display!"), std::string::npos) << BoxLog();
+}
+
+// A job that finds the printer off: after the retries the library asks box
+// 5543; No leaves the job unstarted with its file and its place in the queue
+// file, the program waits. The next job's notice, the printer on again,
+// prints both in order.
+TEST_F(ControlRoad, NoToPowerOffBoxKeepsTheJobAndTheNextNoticePrintsIt) {
+    ASSERT_TRUE(StartPrinter(68, 50));
+    ASSERT_TRUE(Printer("fault power-off"));
+    std::ofstream(answers_) << "IDNO Power off or cable problem\n";
+    const std::string first = Draw(2);
+    const auto firstPages = JobPages(SpoolFile(first));
+    ASSERT_TRUE(Announce(first));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return BoxLog().find("Power off or cable problem ! Do you want to wait (Y/N) ?") !=
+                   std::string::npos;
+        },
+        60))
+        << BoxLog();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(fs::exists(SpoolFile(first))) << "a job not started keeps its file";
+    EXPECT_EQ(ControlPids().size(), 1u) << "the program stays with its queued job";
+    const Bytes queue = ReadAll(root_ / "C/RLQ4X00/SPOOLER.QUE");
+    ASSERT_GE(queue.size(), 2u);
+    EXPECT_EQ(queue[0], 1) << "the queue file keeps the job";
+    EXPECT_TRUE(Pngs().empty());
+
+    ASSERT_TRUE(Printer("clear power-off"));
+    const std::string second = Draw(1);
+    const auto secondPages = JobPages(SpoolFile(second));
+    ASSERT_TRUE(Announce(second));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return ControlPids().empty() && !fs::exists(SpoolFile(first)) &&
+                   !fs::exists(SpoolFile(second));
+        },
+        90));
+    ASSERT_TRUE(WaitFor([&] { return Pngs().size() >= 3; }, 20));
+    ExpectPrinted(0, {firstPages, secondPages});
 }
 
 TEST_F(ControlRoad, ASecondStartBringsTheFirstInstanceForward) {
