@@ -2,6 +2,7 @@
 // hand-over (tssample --announce), the library starting NQTSCP.EXE "ByDLL",
 // the program queueing and printing every job to the emulator daemon and
 // closing itself; a program killed mid-job loses no queued job.
+#include "commctrl_toolbar.h"
 #include "job_record.h"
 #include "job_file_pages.h"
 #include "png_bits.h"
@@ -102,6 +103,27 @@ class ControlRoad : public ::testing::Test {
     }
     bool Printer(const std::string& command) {
         return Shell(env_ + Quoted(TS_PRINTER) + " " + command + " >/dev/null").has_value();
+    }
+    // A visible window of this root by its caption, or nullptr.
+    HWND WindowTitled(const std::string& title) const {
+        for (const auto& w : tsuser::Windows()) {
+            if (w.caption == title && w.visible) {
+                return tsuser::FromId(w.id);
+            }
+        }
+        return nullptr;
+    }
+    // The frame's toolbar (a window of the program's process).
+    HWND ToolBarOf(HWND frame) const {
+        for (const auto& w : tsuser::Windows()) {
+            if (w.className == "ToolbarWindow32" && tsuser::FromId(w.parent) == frame) {
+                return tsuser::FromId(w.id);
+            }
+        }
+        return nullptr;
+    }
+    std::string PrinterLog() const {
+        return Shell(env_ + Quoted(TS_PRINTER) + " log").value_or("");
     }
     std::string BoxLog() const {
         std::ifstream boxes(root_ / "msgbox" / "msgbox.log");
@@ -409,6 +431,87 @@ TEST_F(ControlRoad, PowerSaveAndModelUpdateReachTheEmulatedPrinter) {
     std::ifstream boxes(root_ / "msgbox" / "msgbox.log");
     const std::string text((std::istreambuf_iterator<char>(boxes)), {});
     EXPECT_NE(text.find("Detected printer: RL-Q4800"), std::string::npos) << text;
+
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return ControlPids().empty(); }, 20));
+}
+
+// The notification dialog opened during a job holds printing: no page goes
+// to the printer while it is open; closed, the job and the queue go on.
+TEST_F(ControlRoad, NotificationDialogDuringAJobHoldsPrintingUntilItCloses) {
+    tsroot::SetRootDir(root_);
+    ASSERT_TRUE(StartPrinter(68, 1200));
+    const std::string first = Draw(8);
+    const std::string second = Draw(1);
+    const auto sent = std::vector<std::vector<Bytes>>{JobPages(SpoolFile(first)),
+                                                      JobPages(SpoolFile(second))};
+    ASSERT_TRUE(Announce(first));
+    ASSERT_TRUE(Announce(second));
+    ASSERT_TRUE(WaitFor([&] { return !Pngs().empty(); }, 30));
+    const HWND frame = WindowTitled("RL-Q4X00 Print Job Control");
+    ASSERT_NE(frame, nullptr);
+    PostMessageA(frame, WM_COMMAND, 8024, 0);
+    ASSERT_TRUE(WaitFor([&] { return WindowTitled("Notifications") != nullptr; }, 20));
+    auto pagesTaken = [&] {
+        const std::string log = PrinterLog();
+        size_t n = 0;
+        for (size_t at = log.find("page accepted"); at != std::string::npos;
+             at = log.find("page accepted", at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    // A page the library was already sending may still end.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const size_t held = pagesTaken();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    EXPECT_EQ(pagesTaken(), held) << "no page goes out while the dialog is open";
+    EXPECT_GT(held, 0u);
+    EXPECT_LT(held, 9u);
+    EXPECT_TRUE(fs::exists(SpoolFile(first)));
+
+    std::string error;
+    ASSERT_TRUE(
+        tsuser::input::Click(GetDlgItem(WindowTitled("Notifications"), IDCANCEL), {4, 4}, &error))
+        << error;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return ControlPids().empty() && !fs::exists(SpoolFile(first)) &&
+                   !fs::exists(SpoolFile(second));
+        },
+        90))
+        << "the queue went on and the program closed itself";
+    ASSERT_TRUE(WaitFor([&] { return Pngs().size() >= 9; }, 30));
+    ExpectPrinted(0, sent);
+}
+
+// The installation says model 68, the printer is a 69: the two option
+// commands are on until the model update finds the 69 and turns them off.
+TEST_F(ControlRoad, ModelUpdateAgainstA69TurnsTheOptionButtonsOff) {
+    tsroot::SetRootDir(root_);
+    SetPrinterModel(68);
+    ASSERT_TRUE(StartPrinter(69, 50));
+    ASSERT_GT(WinExec("C:\\RLQ4X00\\NQTSCP.EXE", SW_SHOWNORMAL), 31u);
+    ASSERT_TRUE(WaitFor([&] { return WindowTitled("RL-Q4X00 Print Job Control") != nullptr; }, 20));
+    const HWND frame = WindowTitled("RL-Q4X00 Print Job Control");
+    const HWND toolbar = ToolBarOf(frame);
+    ASSERT_NE(toolbar, nullptr);
+    auto enabled = [&](UINT command) {
+        return SendMessageA(toolbar, TB_ISBUTTONENABLED, command, 0) != 0;
+    };
+    EXPECT_TRUE(enabled(8011));
+    EXPECT_TRUE(enabled(8012));
+
+    PostMessageA(frame, WM_COMMAND, 40013, 0);
+    ASSERT_TRUE(WaitFor([&] { return WindowTitled("Identify the printer") != nullptr; }, 20));
+    std::string error;
+    ASSERT_TRUE(
+        tsuser::input::Click(GetDlgItem(WindowTitled("Identify the printer"), IDOK), {4, 4}, &error))
+        << error;
+    ASSERT_TRUE(WaitFor([&] { return WindowTitled("Identify the printer") == nullptr; }, 20));
+    EXPECT_NE(BoxLog().find("Detected printer: RL-Q4800"), std::string::npos) << BoxLog();
+    EXPECT_FALSE(enabled(8011));
+    EXPECT_FALSE(enabled(8012));
 
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitFor([&] { return ControlPids().empty(); }, 20));
