@@ -394,29 +394,21 @@ TEST_F(ControlRoad, PowerSaveAndModelUpdateReachTheEmulatedPrinter) {
     tsroot::SetRootDir(root_);
     SetPrinterModel(69);
     ASSERT_TRUE(StartPrinter(69, 50));
-    auto windowTitled = [&](const char* title) -> HWND {
-        for (const auto& w : tsuser::Windows()) {
-            if (w.caption == title && w.visible) {
-                return tsuser::FromId(w.id);
-            }
-        }
-        return nullptr;
-    };
     ASSERT_GT(WinExec("C:\\RLQ4X00\\NQTSCP.EXE", SW_SHOWNORMAL), 31u);
-    ASSERT_TRUE(WaitFor([&] { return windowTitled("RL-Q4X00 Print Job Control") != nullptr; }, 20));
-    const HWND frame = windowTitled("RL-Q4X00 Print Job Control");
+    ASSERT_TRUE(WaitFor([&] { return WindowTitled("RL-Q4X00 Print Job Control") != nullptr; }, 20));
+    const HWND frame = WindowTitled("RL-Q4X00 Print Job Control");
     // Runs a command and works its dialog: the buttons clicked in order.
     auto dialog = [&](UINT command, const char* caption, std::vector<int> clicks) {
         PostMessageA(frame, WM_COMMAND, command, 0);
-        ASSERT_TRUE(WaitFor([&] { return windowTitled(caption) != nullptr; }, 20)) << caption;
-        const HWND d = windowTitled(caption);
+        ASSERT_TRUE(WaitFor([&] { return WindowTitled(caption) != nullptr; }, 20)) << caption;
+        const HWND d = WindowTitled(caption);
         for (int id : clicks) {
             std::string error;
             ASSERT_TRUE(tsuser::input::Click(GetDlgItem(d, id), {4, 4}, &error)) << error;
         }
-        ASSERT_TRUE(WaitFor([&] { return windowTitled(caption) == nullptr; }, 20)) << caption;
+        ASSERT_TRUE(WaitFor([&] { return WindowTitled(caption) == nullptr; }, 20)) << caption;
     };
-    auto log = [&] { return Shell(env_ + Quoted(TS_PRINTER) + " log").value_or(""); };
+    auto log = [&] { return PrinterLog(); };
     dialog(8014, "Power save", {130, IDOK});
     // Model 69 takes power save as a command packet: 15 minutes, then 0 (off).
     EXPECT_TRUE(WaitFor([&] { return log().find("power save 15 min") != std::string::npos; }, 20))
