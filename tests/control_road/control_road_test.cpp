@@ -77,8 +77,7 @@ class ControlRoad : public ::testing::Test {
             kill(pid, SIGKILL);
         }
         // The status display the library started at a printer condition.
-        for (pid_t pid :
-             testsupport::ProcessesRunning((root_ / "C/RLQ4X00/NQTPSD.EXE").string())) {
+        for (pid_t pid : testsupport::ProcessesRunning((root_ / "C/RLQ4X00/NQTPSD.EXE").string())) {
             kill(pid, SIGKILL);
         }
         if (printerStarted_) {
@@ -435,8 +434,8 @@ TEST_F(ControlRoad, NotificationDialogDuringAJobHoldsPrintingUntilItCloses) {
     ASSERT_TRUE(StartPrinter(68, 1200));
     const std::string first = Draw(8);
     const std::string second = Draw(1);
-    const auto sent = std::vector<std::vector<Bytes>>{JobPages(SpoolFile(first)),
-                                                      JobPages(SpoolFile(second))};
+    const auto sent =
+        std::vector<std::vector<Bytes>>{JobPages(SpoolFile(first)), JobPages(SpoolFile(second))};
     ASSERT_TRUE(Announce(first));
     ASSERT_TRUE(Announce(second));
     ASSERT_TRUE(WaitFor([&] { return !Pngs().empty(); }, 30));
@@ -497,8 +496,8 @@ TEST_F(ControlRoad, ModelUpdateAgainstA69TurnsTheOptionButtonsOff) {
     PostMessageA(frame, WM_COMMAND, 40013, 0);
     ASSERT_TRUE(WaitFor([&] { return WindowTitled("Identify the printer") != nullptr; }, 20));
     std::string error;
-    ASSERT_TRUE(
-        tsuser::input::Click(GetDlgItem(WindowTitled("Identify the printer"), IDOK), {4, 4}, &error))
+    ASSERT_TRUE(tsuser::input::Click(GetDlgItem(WindowTitled("Identify the printer"), IDOK), {4, 4},
+                                     &error))
         << error;
     ASSERT_TRUE(WaitFor([&] { return WindowTitled("Identify the printer") == nullptr; }, 20));
     EXPECT_NE(BoxLog().find("Detected printer: RL-Q4800"), std::string::npos) << BoxLog();
