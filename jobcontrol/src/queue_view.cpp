@@ -36,12 +36,6 @@ CQueueView::CQueueView() : m_pDetailsDlg(std::make_unique<CJobDetailsDlg>(this))
 // The cursors of LoadCursor are shared resources and are not destroyed.
 CQueueView::~CQueueView() = default;
 
-HCURSOR CQueueView::ShowCursor(HCURSOR cursor) {
-    HCURSOR before = m_hCursorShown;
-    m_hCursorShown = cursor;
-    return before;
-}
-
 CTsncpDoc* CQueueView::GetDocument() const {
     return static_cast<CTsncpDoc*>(m_pDocument);
 }
@@ -184,12 +178,8 @@ LRESULT CQueueView::OnLButtonUp(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CQueueView::OnCloseDetails(WPARAM, LPARAM) {
-    // Destroyed at once: no handler of the dialog runs now (this is the
-    // view's), and the framework's deferred destroy would not act a second
-    // time on the same dialog object once it opened again.
-    if (m_pDetailsDlg->m_hWnd != nullptr) {
-        ::DestroyWindow(m_pDetailsDlg->m_hWnd);
-    }
+    // The framework destroys it once this handler has returned.
+    m_pDetailsDlg->DestroyWindow();
     return 0;
 }
 
@@ -220,13 +210,13 @@ void CQueueView::BeginDrag() {
     if (selected == 0) {
         return;
     }
-    m_hCursorPrev = ShowCursor(selected == 1 ? m_hCursorOne : m_hCursorMany);
+    m_hCursorPrev = ::SetCursor(selected == 1 ? m_hCursorOne : m_hCursorMany);
     ::SetCapture(m_hWnd);
 }
 
 void CQueueView::EndDrag() {
     m_bDragging = FALSE;
-    ShowCursor(m_hCursorPrev);
+    ::SetCursor(m_hCursorPrev);
     ::ReleaseCapture();
 }
 
@@ -250,7 +240,7 @@ void CQueueView::Drop() {
     }
     ::ReleaseCapture();
     m_bDragging = FALSE;
-    ShowCursor(m_hCursorPrev);
+    ::SetCursor(m_hCursorPrev);
     CTsncpDoc* doc = GetDocument();
     if (m_nDropIndex == 0) {
         AfxMessageBox(kIdsDragRefused, MB_OK);

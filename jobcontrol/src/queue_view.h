@@ -53,9 +53,6 @@ class CQueueView : public CListView {
     BOOL m_bHasFocus = TRUE;
     int m_nDropIndex = -1;
     HCURSOR m_hCursorOne = nullptr, m_hCursorMany = nullptr, m_hCursorPrev = nullptr;
-    // The cursor the view shows (the user stand-in has no mouse cursor).
-    HCURSOR m_hCursorShown = nullptr;
-    HCURSOR ShowCursor(HCURSOR cursor);
 
   protected:
     LRESULT OnKeyDown(WPARAM key, LPARAM);

@@ -122,20 +122,23 @@ TEST_F(ReorderTest, ADropRowLeftBehindByAShorterListMovesNothing) {
 TEST_F(ReorderTest, DragCursorsFollowTheSelectionCount) {
     QueueFive();
     CQueueView* view = Frame()->GetQueueView();
+    HCURSOR arrow = ::LoadCursorA(nullptr, IDC_ARROW);
+    ::SetCursor(arrow);
     SelectRows({2});
     view->BeginDrag();
-    EXPECT_EQ(view->m_hCursorShown, view->m_hCursorOne);
+    EXPECT_EQ(::GetCursor(), view->m_hCursorOne);
     EXPECT_NE(view->m_hCursorOne, nullptr);
     view->Drop();
+    EXPECT_EQ(::GetCursor(), arrow) << "the cursor before the drag comes back";
     SelectRows({2, 3});
     view->BeginDrag();
-    EXPECT_EQ(view->m_hCursorShown, view->m_hCursorMany);
+    EXPECT_EQ(::GetCursor(), view->m_hCursorMany);
     EXPECT_NE(view->m_hCursorMany, nullptr);
     // Losing the focus ends the drag.
     view->m_bHasFocus = FALSE;
     view->DragOver(4);
     EXPECT_FALSE(view->m_bDragging);
-    EXPECT_EQ(view->m_hCursorShown, nullptr);
+    EXPECT_EQ(::GetCursor(), arrow);
 }
 
 } // namespace

@@ -136,6 +136,40 @@ TEST_F(WindowShotTest, QueueWindowWithThreeJobsWhilePrinting) {
     const POINT after = InPicture(top, frame->m_wndStatusBar.m_hWnd, {split + 2, pane1.bottom - 3});
     EXPECT_EQ(picture.At(before.x, before.y), RGB(0, 0, 255));
     EXPECT_EQ(picture.At(after.x, after.y), GetSysColor(COLOR_BTNFACE));
+
+    // The toolbar shows a picture of its own on every button.
+    HWND bar = frame->m_wndToolBar.m_hWnd;
+    std::vector<std::vector<uint32_t>> buttons;
+    for (int position : {0, 1, 3, 4, 6, 7, 8, 9, 11, 13, 14, 16}) {
+        RECT r{};
+        ASSERT_TRUE(SendMessageA(bar, TB_GETITEMRECT, static_cast<WPARAM>(position),
+                                 reinterpret_cast<LPARAM>(&r)));
+        const POINT at = InPicture(top, bar, {r.left, r.top});
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < r.bottom - r.top; ++y) {
+            for (int x = 0; x < r.right - r.left; ++x) {
+                pixels.push_back(picture.At(at.x + x, at.y + y));
+            }
+        }
+        EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(),
+                                [&](uint32_t c) { return c != pixels.front(); }))
+            << "button " << position << " is not blank";
+        for (size_t other = 0; other < buttons.size(); ++other) {
+            EXPECT_NE(buttons[other], pixels) << "button " << position << " like an earlier one";
+        }
+        buttons.push_back(std::move(pixels));
+    }
+    // The resume button (enabled while paused) is its green triangle.
+    RECT resume{};
+    SendMessageA(bar, TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&resume));
+    const POINT r0 = InPicture(top, bar, {resume.left, resume.top});
+    bool green = false;
+    for (int y = 0; y < resume.bottom - resume.top; ++y) {
+        for (int x = 0; x < resume.right - resume.left; ++x) {
+            green = green || picture.At(r0.x + x, r0.y + y) == RGB(0, 140, 0);
+        }
+    }
+    EXPECT_TRUE(green);
 }
 
 TEST_F(WindowShotTest, CellTextsAreCutToTheirColumns) {

@@ -2,6 +2,7 @@
 // hand-over (tssample --announce), the library starting NQTSCP.EXE "ByDLL",
 // the program queueing and printing every job to the emulator daemon and
 // closing itself; a program killed mid-job loses no queued job.
+#include "commctrl_toolbar.h"
 #include "job_record.h"
 #include "job_file_pages.h"
 #include "png_bits.h"
@@ -75,6 +76,10 @@ class ControlRoad : public ::testing::Test {
         for (pid_t pid : ControlPids()) {
             kill(pid, SIGKILL);
         }
+        // The status display the library started at a printer condition.
+        for (pid_t pid : testsupport::ProcessesRunning((root_ / "C/RLQ4X00/NQTPSD.EXE").string())) {
+            kill(pid, SIGKILL);
+        }
         if (printerStarted_) {
             Shell(env_ + Quoted(TS_PRINTER) + " stop >/dev/null");
         }
@@ -82,12 +87,46 @@ class ControlRoad : public ::testing::Test {
     }
 
     void SetPrinterModel(int model) { ASSERT_TRUE(testsupport::SetPrinterModel(root_, model)); }
-    bool StartPrinter(int model, int pageMs) {
+    // The printer's script (conditions it raises by itself) is optional.
+    bool StartPrinter(int model, int pageMs, const std::string& script = {}) {
+        std::string options;
+        if (!script.empty()) {
+            std::ofstream(root_ / "printer.script") << script;
+            options = " --script " + Quoted(root_ / "printer.script");
+        }
         printerStarted_ =
             Shell(env_ + Quoted(TS_PRINTER) + " start --model " + std::to_string(model) +
-                  " --page-ms " + std::to_string(pageMs) + " >/dev/null")
+                  " --page-ms " + std::to_string(pageMs) + options + " >/dev/null")
                 .has_value();
         return printerStarted_;
+    }
+    bool Printer(const std::string& command) {
+        return Shell(env_ + Quoted(TS_PRINTER) + " " + command + " >/dev/null").has_value();
+    }
+    // A visible window of this root by its caption, or nullptr.
+    HWND WindowTitled(const std::string& title) const {
+        for (const auto& w : tsuser::Windows()) {
+            if (w.caption == title && w.visible) {
+                return tsuser::FromId(w.id);
+            }
+        }
+        return nullptr;
+    }
+    // The frame's toolbar (a window of the program's process).
+    HWND ToolBarOf(HWND frame) const {
+        for (const auto& w : tsuser::Windows()) {
+            if (w.className == "ToolbarWindow32" && tsuser::FromId(w.parent) == frame) {
+                return tsuser::FromId(w.id);
+            }
+        }
+        return nullptr;
+    }
+    std::string PrinterLog() const {
+        return Shell(env_ + Quoted(TS_PRINTER) + " log").value_or("");
+    }
+    std::string BoxLog() const {
+        std::ifstream boxes(root_ / "msgbox" / "msgbox.log");
+        return std::string((std::istreambuf_iterator<char>(boxes)), {});
     }
     // Draws a job and stores it in the spool directory, not announced; its file name.
     std::string Draw(int pages) {
@@ -254,6 +293,61 @@ TEST_F(ControlRoad, KilledOnPageTwoLosesNoJobAndTheNextStartPrintsThemAll) {
     ExpectPrinted(before, sent);
 }
 
+// The printer goes off on page 2 and comes back: the job goes on, every
+// page comes out once and in order, and the program ends as after any job.
+TEST_F(ControlRoad, PrinterOffMidJobPrintsEveryPageOnceAndCloses) {
+    ASSERT_TRUE(StartPrinter(68, 200, "at-page 2 fault power-off for 12000\n"));
+    const std::string name = Draw(4);
+    const auto sent = JobPages(SpoolFile(name));
+    ASSERT_TRUE(Announce(name));
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(name)) && ControlPids().empty(); }, 120))
+        << "the job file is deleted and the program closed itself";
+    ASSERT_TRUE(WaitFor([&] { return Pngs().size() >= sent.size(); }, 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ExpectPrinted(0, {sent});
+    EXPECT_EQ(BoxLog().find("Cannot run Printer Status Display!"), std::string::npos) << BoxLog();
+}
+
+// A job that finds the printer off: after the retries the library asks box
+// 5543; No leaves the job unstarted with its file and its place in the queue
+// file, the program waits. The next job's notice, the printer on again,
+// prints both in order.
+TEST_F(ControlRoad, NoToPowerOffBoxKeepsTheJobAndTheNextNoticePrintsIt) {
+    ASSERT_TRUE(StartPrinter(68, 50));
+    ASSERT_TRUE(Printer("fault power-off"));
+    std::ofstream(answers_) << "IDNO Power off or cable problem\n";
+    const std::string first = Draw(2);
+    const auto firstPages = JobPages(SpoolFile(first));
+    ASSERT_TRUE(Announce(first));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return BoxLog().find("Power off or cable problem ! Do you want to wait (Y/N) ?") !=
+                   std::string::npos;
+        },
+        60))
+        << BoxLog();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(fs::exists(SpoolFile(first))) << "a job not started keeps its file";
+    EXPECT_EQ(ControlPids().size(), 1u) << "the program stays with its queued job";
+    const Bytes queue = ReadAll(root_ / "C/RLQ4X00/SPOOLER.QUE");
+    ASSERT_GE(queue.size(), 2u);
+    EXPECT_EQ(queue[0], 1) << "the queue file keeps the job";
+    EXPECT_TRUE(Pngs().empty());
+
+    ASSERT_TRUE(Printer("clear power-off"));
+    const std::string second = Draw(1);
+    const auto secondPages = JobPages(SpoolFile(second));
+    ASSERT_TRUE(Announce(second));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return ControlPids().empty() && !fs::exists(SpoolFile(first)) &&
+                   !fs::exists(SpoolFile(second));
+        },
+        90));
+    ASSERT_TRUE(WaitFor([&] { return Pngs().size() >= 3; }, 20));
+    ExpectPrinted(0, {firstPages, secondPages});
+}
+
 TEST_F(ControlRoad, ASecondStartBringsTheFirstInstanceForward) {
     tsroot::SetRootDir(root_);
     constexpr char kTitle[] = "RL-Q4X00 Print Job Control";
@@ -299,29 +393,21 @@ TEST_F(ControlRoad, PowerSaveAndModelUpdateReachTheEmulatedPrinter) {
     tsroot::SetRootDir(root_);
     SetPrinterModel(69);
     ASSERT_TRUE(StartPrinter(69, 50));
-    auto windowTitled = [&](const char* title) -> HWND {
-        for (const auto& w : tsuser::Windows()) {
-            if (w.caption == title && w.visible) {
-                return tsuser::FromId(w.id);
-            }
-        }
-        return nullptr;
-    };
     ASSERT_GT(WinExec("C:\\RLQ4X00\\NQTSCP.EXE", SW_SHOWNORMAL), 31u);
-    ASSERT_TRUE(WaitFor([&] { return windowTitled("RL-Q4X00 Print Job Control") != nullptr; }, 20));
-    const HWND frame = windowTitled("RL-Q4X00 Print Job Control");
+    ASSERT_TRUE(WaitFor([&] { return WindowTitled("RL-Q4X00 Print Job Control") != nullptr; }, 20));
+    const HWND frame = WindowTitled("RL-Q4X00 Print Job Control");
     // Runs a command and works its dialog: the buttons clicked in order.
     auto dialog = [&](UINT command, const char* caption, std::vector<int> clicks) {
         PostMessageA(frame, WM_COMMAND, command, 0);
-        ASSERT_TRUE(WaitFor([&] { return windowTitled(caption) != nullptr; }, 20)) << caption;
-        const HWND d = windowTitled(caption);
+        ASSERT_TRUE(WaitFor([&] { return WindowTitled(caption) != nullptr; }, 20)) << caption;
+        const HWND d = WindowTitled(caption);
         for (int id : clicks) {
             std::string error;
             ASSERT_TRUE(tsuser::input::Click(GetDlgItem(d, id), {4, 4}, &error)) << error;
         }
-        ASSERT_TRUE(WaitFor([&] { return windowTitled(caption) == nullptr; }, 20)) << caption;
+        ASSERT_TRUE(WaitFor([&] { return WindowTitled(caption) == nullptr; }, 20)) << caption;
     };
-    auto log = [&] { return Shell(env_ + Quoted(TS_PRINTER) + " log").value_or(""); };
+    auto log = [&] { return PrinterLog(); };
     dialog(8014, "Power save", {130, IDOK});
     // Model 69 takes power save as a command packet: 15 minutes, then 0 (off).
     EXPECT_TRUE(WaitFor([&] { return log().find("power save 15 min") != std::string::npos; }, 20))
@@ -336,6 +422,87 @@ TEST_F(ControlRoad, PowerSaveAndModelUpdateReachTheEmulatedPrinter) {
     std::ifstream boxes(root_ / "msgbox" / "msgbox.log");
     const std::string text((std::istreambuf_iterator<char>(boxes)), {});
     EXPECT_NE(text.find("Detected printer: RL-Q4800"), std::string::npos) << text;
+
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return ControlPids().empty(); }, 20));
+}
+
+// The notification dialog opened during a job holds printing: no page goes
+// to the printer while it is open; closed, the job and the queue go on.
+TEST_F(ControlRoad, NotificationDialogDuringAJobHoldsPrintingUntilItCloses) {
+    tsroot::SetRootDir(root_);
+    ASSERT_TRUE(StartPrinter(68, 1200));
+    const std::string first = Draw(8);
+    const std::string second = Draw(1);
+    const auto sent =
+        std::vector<std::vector<Bytes>>{JobPages(SpoolFile(first)), JobPages(SpoolFile(second))};
+    ASSERT_TRUE(Announce(first));
+    ASSERT_TRUE(Announce(second));
+    ASSERT_TRUE(WaitFor([&] { return !Pngs().empty(); }, 30));
+    const HWND frame = WindowTitled("RL-Q4X00 Print Job Control");
+    ASSERT_NE(frame, nullptr);
+    PostMessageA(frame, WM_COMMAND, 8024, 0);
+    ASSERT_TRUE(WaitFor([&] { return WindowTitled("Notifications") != nullptr; }, 20));
+    auto pagesTaken = [&] {
+        const std::string log = PrinterLog();
+        size_t n = 0;
+        for (size_t at = log.find("page accepted"); at != std::string::npos;
+             at = log.find("page accepted", at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    // A page the library was already sending may still end.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const size_t held = pagesTaken();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    EXPECT_EQ(pagesTaken(), held) << "no page goes out while the dialog is open";
+    EXPECT_GT(held, 0u);
+    EXPECT_LT(held, 9u);
+    EXPECT_TRUE(fs::exists(SpoolFile(first)));
+
+    std::string error;
+    ASSERT_TRUE(
+        tsuser::input::Click(GetDlgItem(WindowTitled("Notifications"), IDCANCEL), {4, 4}, &error))
+        << error;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return ControlPids().empty() && !fs::exists(SpoolFile(first)) &&
+                   !fs::exists(SpoolFile(second));
+        },
+        90))
+        << "the queue went on and the program closed itself";
+    ASSERT_TRUE(WaitFor([&] { return Pngs().size() >= 9; }, 30));
+    ExpectPrinted(0, sent);
+}
+
+// The installation says model 68, the printer is a 69: the two option
+// commands are on until the model update finds the 69 and turns them off.
+TEST_F(ControlRoad, ModelUpdateAgainstA69TurnsTheOptionButtonsOff) {
+    tsroot::SetRootDir(root_);
+    SetPrinterModel(68);
+    ASSERT_TRUE(StartPrinter(69, 50));
+    ASSERT_GT(WinExec("C:\\RLQ4X00\\NQTSCP.EXE", SW_SHOWNORMAL), 31u);
+    ASSERT_TRUE(WaitFor([&] { return WindowTitled("RL-Q4X00 Print Job Control") != nullptr; }, 20));
+    const HWND frame = WindowTitled("RL-Q4X00 Print Job Control");
+    const HWND toolbar = ToolBarOf(frame);
+    ASSERT_NE(toolbar, nullptr);
+    auto enabled = [&](UINT command) {
+        return SendMessageA(toolbar, TB_ISBUTTONENABLED, command, 0) != 0;
+    };
+    EXPECT_TRUE(enabled(8011));
+    EXPECT_TRUE(enabled(8012));
+
+    PostMessageA(frame, WM_COMMAND, 40013, 0);
+    ASSERT_TRUE(WaitFor([&] { return WindowTitled("Identify the printer") != nullptr; }, 20));
+    std::string error;
+    ASSERT_TRUE(tsuser::input::Click(GetDlgItem(WindowTitled("Identify the printer"), IDOK), {4, 4},
+                                     &error))
+        << error;
+    ASSERT_TRUE(WaitFor([&] { return WindowTitled("Identify the printer") == nullptr; }, 20));
+    EXPECT_NE(BoxLog().find("Detected printer: RL-Q4800"), std::string::npos) << BoxLog();
+    EXPECT_FALSE(enabled(8011));
+    EXPECT_FALSE(enabled(8012));
 
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitFor([&] { return ControlPids().empty(); }, 20));

@@ -1,6 +1,7 @@
 // CWnd: the window procedure of every framework window, the map from window
 // handles to objects, and destruction deferred to the outermost handler.
 #include <mutex>
+#include <vector>
 #include <unordered_map>
 
 #include "fw_app.h"
@@ -111,6 +112,10 @@ LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Unbind(hwnd);
         wnd->m_hWnd = nullptr;
         wnd->m_pfnSuper = nullptr;
+        // The window is gone: a later window of the same object can again be
+        // destroyed from inside a handler, and no stale handle waits.
+        wnd->m_bDestroyPending = FALSE;
+        std::erase(pendingDestroy, hwnd);
         wnd->PostNcDestroy(); // a frame deletes itself here
     }
     if (--handlerDepth == 0) {

@@ -217,6 +217,25 @@ TEST_F(FrameworkDialogTest, ModelessDialogTakesItsKeysFromTheThreadsLoop) {
     AfxFreeTemporaryObjects();
 }
 
+TEST_F(FrameworkDialogTest, ModelessDialogOpenedAgainClosesFromItsOwnHandlerEachTime) {
+    DetailsDlg dlg;
+    for (int opening = 1; opening <= 2; ++opening) {
+        ASSERT_TRUE(dlg.Create(200)) << "opening " << opening;
+        dlg.ShowWindow(SW_SHOW);
+        HWND window = dlg.m_hWnd;
+        PostMessageA(::GetDlgItem(window, IDOK), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            ASSERT_TRUE(app_.PumpMessage());
+        }
+        EXPECT_EQ(dlg.closes, opening);
+        EXPECT_FALSE(::IsWindow(window)) << "opening " << opening;
+        EXPECT_EQ(dlg.m_hWnd, nullptr) << "opening " << opening;
+        EXPECT_FALSE(dlg.IsDestroyPending()) << "opening " << opening;
+    }
+    AfxFreeTemporaryObjects();
+}
+
 TEST_F(FrameworkDialogTest, ApplicationDialogColoursPaintTheDialog) {
     app_.SetDialogBkColor(RGB(192, 192, 192), RGB(0, 0, 0));
     DetailsDlg dlg;

@@ -960,6 +960,15 @@ BOOL WINAPI DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags);
 // An icon of the resource stand-in at its own size, through its mask.
 BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON icon);
 
+// The cursor the calling thread shows (nullptr: none). SetCursor answers the one
+// before; DestroyCursor leaves the shared cursors of LoadCursor valid.
+#ifndef ERROR_INVALID_CURSOR_HANDLE
+#define ERROR_INVALID_CURSOR_HANDLE 1402L
+#endif
+HCURSOR WINAPI SetCursor(HCURSOR cursor);
+HCURSOR WINAPI GetCursor();
+BOOL WINAPI DestroyCursor(HCURSOR cursor);
+
 // Window longs. The 32-bit variants refuse GWL_WNDPROC: a procedure does not fit in a LONG here.
 LONG WINAPI GetWindowLongA(HWND hwnd, int index);
 LONG WINAPI SetWindowLongA(HWND hwnd, int index, LONG value);
