@@ -2,6 +2,7 @@
 // order, manual two-sided printing with its binding and instruction pages,
 // and the cover, trailer and overlay files with the overlay's pages.
 #include "devmode_defaults.h"
+#include "page_controls.h"
 #include "overlay_files.h"
 #include "page_state.h"
 #include "printer_info.h"
@@ -20,35 +21,7 @@
 namespace nqgdiui {
 namespace {
 
-enum : int {
-    SPOOL = 1110,
-    ORDER_LABEL = 1120,
-    FRONT_TO_BACK = 1122,
-    BACK_TO_FRONT = 1123,
-    TWO_SIDED_LABEL = 1130,
-    TWO_SIDED = 1131,
-    BINDING_ICON_1 = 1132,
-    BINDING_ICON_2 = 1133,
-    BINDING_1 = 1134,
-    BINDING_2 = 1135,
-    GUIDE = 1136,
-    OVERLAY = 1140,
-    OVERLAY_EDIT = 1141,
-    OVERLAY_FIRST_MODE = 1142,
-    OVERLAY_EVERY_PAGE = 1143,
-    OVERLAY_RANGE = 1144,
-    RANGE_FIRST = 1145,
-    RANGE_LAST = 1146,
-    RANGE_LABEL = 1147,
-    OVERLAY_BROWSE = 1148,
-    DEFAULTS = 1149,
-    TRAILER_BROWSE = 1156,
-    COVER_BROWSE = 1159,
-    COVER = 1402,
-    COVER_EDIT = 1403,
-    TRAILER = 1413,
-    TRAILER_EDIT = 1414,
-};
+using namespace page_controls::files;
 
 constexpr HelpEntry kHelp[] = {
     {1110, 1200}, {1120, 1210}, {1121, 1210}, {1122, 1210}, {1123, 1210}, {1130, 1220},

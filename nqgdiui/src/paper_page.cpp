@@ -1,6 +1,7 @@
 // The paper page (dialog 1800): paper source, paper, orientation, pages per
 // sheet with their frame, copies and scale of the working DEVMODE.
 #include "devmode_defaults.h"
+#include "page_controls.h"
 #include "page_state.h"
 #include "paper_tables.h"
 #include "property_pages.h"
@@ -11,24 +12,7 @@
 namespace nqgdiui {
 namespace {
 
-enum : int {
-    BIN_LIST = 1802,
-    ORIENTATION_ICON = 1804,
-    PORTRAIT = 1805,
-    LANDSCAPE = 1806,
-    PAPER_LIST = 1808,
-    NUP_1 = 1810,
-    NUP_2 = 1811,
-    NUP_4 = 1812,
-    NUP_ICON_1 = 1813,
-    FRAME = 1816,
-    COPIES = 1818,
-    COPIES_UPDOWN = 1819,
-    SCALE = 1822,
-    SCALE_UPDOWN = 1823,
-    ABOUT = 1824,
-    DEFAULTS = 1825,
-};
+using namespace page_controls::paper;
 
 constexpr HelpEntry kHelp[] = {
     {1802, 1100}, {1808, 1101}, {1804, 1110}, {1805, 1110}, {1806, 1110}, {1810, 1120},

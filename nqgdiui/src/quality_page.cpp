@@ -2,6 +2,7 @@
 // brightness and contrast with their tone tables, and the preview picture
 // drawn through them.
 #include "page_state.h"
+#include "page_controls.h"
 #include "property_pages.h"
 #include "tone_tables.h"
 
@@ -11,16 +12,7 @@
 namespace nqgdiui {
 namespace {
 
-enum : int {
-    ENHANCED = 1011,
-    BRIGHTNESS_BAR = 1202,
-    BRIGHTNESS_NUMBER = 1203,
-    CONTRAST_BAR = 1205,
-    CONTRAST_NUMBER = 1206,
-    PREVIEW = 1207,
-    DEFAULTS = 1208,
-    RESOLUTION_LIST = 1211,
-};
+using namespace page_controls::quality;
 
 constexpr int PREVIEW_BITMAP = 102;
 constexpr int LEVEL_MIN = 1;

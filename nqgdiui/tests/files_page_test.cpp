@@ -2,6 +2,7 @@
 // file checks on leaving the page, the browse and the copy of a chosen file
 // into GdiFileDir.
 #include "page_host.h"
+#include "page_controls.h"
 #include "ts_user.h"
 
 #include <cstring>
@@ -11,33 +12,7 @@ namespace {
 
 using namespace nqgdiui;
 
-enum : int {
-    SPOOL = 1110,
-    ORDER_LABEL = 1120,
-    FRONT = 1122,
-    BACK = 1123,
-    TWO_SIDED = 1131,
-    BINDING_ICON_1 = 1132,
-    BINDING_ICON_2 = 1133,
-    LONG_EDGE = 1134,
-    SHORT_EDGE = 1135,
-    GUIDE = 1136,
-    OVERLAY = 1140,
-    OVERLAY_EDIT = 1141,
-    OVERLAY_FIRST = 1142,
-    EVERY_PAGE = 1143,
-    RANGE = 1144,
-    RANGE_FIRST = 1145,
-    RANGE_LAST = 1146,
-    OVERLAY_BROWSE = 1148,
-    DEFAULTS = 1149,
-    TRAILER_BROWSE = 1156,
-    COVER_BROWSE = 1159,
-    COVER = 1402,
-    COVER_EDIT = 1403,
-    TRAILER = 1413,
-    TRAILER_EDIT = 1414,
-};
+using namespace nqgdiui::page_controls::files;
 
 constexpr char kSpoolDir[] = "C:\\WINNT\\SYSTEM32\\TSSPOOL\\";
 
@@ -100,22 +75,22 @@ TEST_F(FilesPageTest, InputReachesTheDevmodeAndTheUiDataFileOnOk) {
          [&] {
              EXPECT_EQ(p.dwSpoolJob, 1u);
              EXPECT_TRUE(IsWindowEnabled(Item(ORDER_LABEL)));
-             EXPECT_TRUE(Checked(FRONT));
+             EXPECT_TRUE(Checked(FRONT_TO_BACK));
              EXPECT_TRUE(IsWindowEnabled(Item(COVER)));
          }},
-        {"back to front", [&] { Click(BACK); }, [&] { EXPECT_EQ(p.dwDuplexOrder, 1u); }},
+        {"back to front", [&] { Click(BACK_TO_FRONT); }, [&] { EXPECT_EQ(p.dwDuplexOrder, 1u); }},
         {"two-sided", [&] { Click(TWO_SIDED); },
          [&] {
              EXPECT_EQ(p.wTwoSided, 0x8000);
-             EXPECT_TRUE(Checked(LONG_EDGE));
+             EXPECT_TRUE(Checked(BINDING_1));
              EXPECT_FALSE(IsWindowEnabled(Item(COVER))) << "no cover page with two sides by hand";
          }},
-        {"short edge", [&] { Click(SHORT_EDGE); }, [&] { EXPECT_EQ(p.wTwoSided, 0x8001); }},
+        {"short edge", [&] { Click(BINDING_2); }, [&] { EXPECT_EQ(p.wTwoSided, 0x8001); }},
         {"instruction pages", [&] { Click(GUIDE); }, [&] { EXPECT_EQ(p.dwDuplexGuide, 1u); }},
         {"two-sided off", [&] { Click(TWO_SIDED); },
          [&] {
              EXPECT_EQ(p.wTwoSided, 0x0001);
-             EXPECT_FALSE(IsWindowEnabled(Item(SHORT_EDGE)));
+             EXPECT_FALSE(IsWindowEnabled(Item(BINDING_2)));
              EXPECT_TRUE(IsWindowEnabled(Item(COVER)));
          }},
         {"cover page", [&] { Click(COVER); },
@@ -127,7 +102,7 @@ TEST_F(FilesPageTest, InputReachesTheDevmodeAndTheUiDataFileOnOk) {
          [&] { EXPECT_STREQ(p.szCoverFile, "C:\\Forms\\COVER1.GDI"); }},
         {"overlay", [&] { Click(OVERLAY); },
          [&] { EXPECT_EQ(p.wOptions & PDM_OPT_OVERLAY, PDM_OPT_OVERLAY); }},
-        {"overlay range", [&] { Click(RANGE); },
+        {"overlay range", [&] { Click(OVERLAY_RANGE); },
          [&] {
              EXPECT_EQ(p.wOptions & 0x4C0, PDM_OPT_OVERLAY_PAGE_RANGE);
              EXPECT_TRUE(IsWindowEnabled(Item(RANGE_FIRST)));
@@ -235,7 +210,7 @@ TEST_F(FilesPageTest, FilesThatDoNotServeAreRefusedOnLeaving) {
     EXPECT_EQ(ReadHostFile(std::string(kSpoolDir) + "T630.GDI").size(), 2944u);
 
     // The overlay's range must start at a page.
-    Click(RANGE);
+    Click(OVERLAY_RANGE);
     Type(RANGE_FIRST, "0");
     Type(RANGE_LAST, "7");
     EXPECT_EQ(Notify(PSN_KILLACTIVE).result, TRUE);
@@ -305,7 +280,7 @@ TEST_F(FilesPageTest, TwoSidedPrintingNeedsItsPapersAndDefaultsComeBack) {
     EXPECT_EQ(Working().wTwoSided & PDM_TWOSIDED_ON, 0);
 
     Click(OVERLAY);
-    Click(OVERLAY_FIRST);
+    Click(OVERLAY_FIRST_MODE);
     Click(DEFAULTS);
     EXPECT_EQ(Working().dwSpoolJob, 0u);
     EXPECT_FALSE(Checked(SPOOL));
@@ -323,7 +298,7 @@ TEST_F(FilesPageTest, PicturesOfItsStates) {
     Click(SPOOL);
     Picture("options_job_control_on");
     Click(TWO_SIDED);
-    Click(SHORT_EDGE);
+    Click(BINDING_2);
     Picture("options_two_sided_short_edge");
     EXPECT_EQ(SendMessageW(Item(BINDING_ICON_1), STM_GETICON, 0, 0),
               reinterpret_cast<LRESULT>(LoadIconW(library, MAKEINTRESOURCEW(9001))));
@@ -332,7 +307,7 @@ TEST_F(FilesPageTest, PicturesOfItsStates) {
     Click(TWO_SIDED);
     Click(OVERLAY);
     Browse(OVERLAY_BROWSE, "C:\\Forms\\FORM.GDI");
-    Click(RANGE);
+    Click(OVERLAY_RANGE);
     Type(RANGE_FIRST, "2");
     Type(RANGE_LAST, "3");
     Picture("options_overlay_range");
@@ -374,11 +349,11 @@ TEST_F(FilesPageTest, ARemoteQueueKeepsItsFileControlsDisabled) {
     for (int id :
          {1140, 1141, 1143, 1144, 1147, 1145, 1146, 1148, 1402, 1413, 1159, 1156, 1403, 1414})
         EXPECT_FALSE(IsWindowEnabled(Item(id))) << id;
-    EXPECT_TRUE(IsWindowEnabled(Item(OVERLAY_FIRST)));
-    EXPECT_TRUE(Checked(OVERLAY_FIRST)) << "the first radio follows the overlay bit";
+    EXPECT_TRUE(IsWindowEnabled(Item(OVERLAY_FIRST_MODE)));
+    EXPECT_TRUE(Checked(OVERLAY_FIRST_MODE)) << "the first radio follows the overlay bit";
     EXPECT_TRUE(IsWindowEnabled(Item(SPOOL)));
     // The radio that stays enabled updates the group: the file controls stay off.
-    Click(OVERLAY_FIRST);
+    Click(OVERLAY_FIRST_MODE);
     for (int id : {1140, 1141, 1148, 1402, 1403, 1159})
         EXPECT_FALSE(IsWindowEnabled(Item(id))) << id;
 }

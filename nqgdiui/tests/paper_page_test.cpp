@@ -1,6 +1,7 @@
 // The paper page and the about page as dialogs from their templates, driven
 // by the messages a user's input makes.
 #include "devmode_storage.h"
+#include "page_controls.h"
 #include "page_host.h"
 #include "ts_user.h"
 
@@ -11,21 +12,7 @@ namespace {
 
 using namespace nqgdiui;
 
-enum : int {
-    BIN_LIST = 1802,
-    ORIENTATION_ICON = 1804,
-    PORTRAIT = 1805,
-    LANDSCAPE = 1806,
-    PAPER_LIST = 1808,
-    NUP_1 = 1810,
-    NUP_2 = 1811,
-    NUP_4 = 1812,
-    NUP_ICON_1 = 1813,
-    FRAME = 1816,
-    COPIES = 1818,
-    SCALE = 1822,
-    DEFAULTS = 1825,
-};
+using namespace nqgdiui::page_controls::paper;
 // Positions of the lists: the rows of the resource library's tables.
 enum { LETTER_AT = 0, LEGAL_AT = 1, A4_AT = 2, B5_AT = 3 };
 enum { TRAY1_AT = 0, TRAY2_AT = 2 };

@@ -1,6 +1,7 @@
 // The quality page as a dialog from its template: resolutions by model, the
 // scroll bars and their tone tables, and the preview drawn through them.
 #include "page_host.h"
+#include "page_controls.h"
 #include "tone_tables.h"
 #include "window_picture.h"
 
@@ -11,16 +12,7 @@ namespace {
 
 using namespace nqgdiui;
 
-enum : int {
-    ENHANCED = 1011,
-    BRIGHTNESS_BAR = 1202,
-    BRIGHTNESS_NUMBER = 1203,
-    CONTRAST_BAR = 1205,
-    CONTRAST_NUMBER = 1206,
-    PREVIEW = 1207,
-    DEFAULTS = 1208,
-    RESOLUTIONS = 1211,
-};
+using namespace nqgdiui::page_controls::quality;
 
 class QualityPageTest : public PageHost {
   protected:
@@ -37,14 +29,15 @@ class QualityPageTest : public PageHost {
     int Number(int id) const { return static_cast<int>(GetDlgItemInt(page_, id, nullptr, FALSE)); }
     std::vector<LRESULT> Entries() const {
         std::vector<LRESULT> dpi;
-        const auto n = SendDlgItemMessageW(page_, RESOLUTIONS, CB_GETCOUNT, 0, 0);
+        const auto n = SendDlgItemMessageW(page_, RESOLUTION_LIST, CB_GETCOUNT, 0, 0);
         for (int i = 0; i < n; ++i)
-            dpi.push_back(SendDlgItemMessageW(page_, RESOLUTIONS, CB_GETITEMDATA, i, 0));
+            dpi.push_back(SendDlgItemMessageW(page_, RESOLUTION_LIST, CB_GETITEMDATA, i, 0));
         return dpi;
     }
     LRESULT SelectedDpi() const {
-        const auto at = SendDlgItemMessageW(page_, RESOLUTIONS, CB_GETCURSEL, 0, 0);
-        return SendDlgItemMessageW(page_, RESOLUTIONS, CB_GETITEMDATA, static_cast<WPARAM>(at), 0);
+        const auto at = SendDlgItemMessageW(page_, RESOLUTION_LIST, CB_GETCURSEL, 0, 0);
+        return SendDlgItemMessageW(page_, RESOLUTION_LIST, CB_GETITEMDATA, static_cast<WPARAM>(at),
+                                   0);
     }
     PrivateDevmode& Working() { return session_->working.dmPrivate; }
 };
@@ -89,9 +82,9 @@ TEST_F(QualityPageTest, ResolutionAndEnhancedModeSetTheClasses) {
     };
     const Step steps[] = {
         {"enhanced on at 600", ENHANCED, 0, 1260, 1200, 600, 600},
-        {"300 enhanced", RESOLUTIONS, 0, 630, 600, 300, 300},
+        {"300 enhanced", RESOLUTION_LIST, 0, 630, 600, 300, 300},
         {"enhanced off", ENHANCED, 0, 300, 300, 300, 300},
-        {"600", RESOLUTIONS, 1, 600, 600, 600, 600},
+        {"600", RESOLUTION_LIST, 1, 600, 600, 600, 600},
         {"enhanced on again", ENHANCED, 0, 1260, 1200, 600, 600},
     };
     for (const Step& s : steps) {
@@ -99,7 +92,7 @@ TEST_F(QualityPageTest, ResolutionAndEnhancedModeSetTheClasses) {
         if (s.control == ENHANCED)
             Click(ENHANCED);
         else
-            Pick(RESOLUTIONS, s.entry);
+            Pick(RESOLUTION_LIST, s.entry);
         EXPECT_EQ(Working().wResolution, s.resolution);
         EXPECT_EQ(Working().wPrinterDpi, s.printer);
         EXPECT_EQ(Working().wRenderDpi, s.render);
