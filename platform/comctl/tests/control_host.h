@@ -4,6 +4,7 @@
 #pragma once
 
 #include "commctrl.h"
+#include "loaded_comctl.h"
 #include "ts_root.h"
 #include "ts_user.h"
 #include "winkernel.h"
@@ -110,23 +111,13 @@ inline uint32_t PixelAt(const testsupport::WindowPicture& picture, HWND shot, HW
     return picture.At(p.x - window.left, p.y - window.top);
 }
 
-class ControlTest : public ::testing::Test {
+class ControlTest : public LoadedComctl {
   protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = std::filesystem::temp_directory_path() /
-                ("comctl_" + std::to_string(::getpid()) + "_" + info->name());
-        std::filesystem::remove_all(root_);
-        auto system = root_ / "C" / "WINNT" / "system32";
-        std::filesystem::create_directories(system);
-        std::filesystem::copy_file(COMCTL32_MODULE, system / "COMCTL32.DLL");
-        tsroot::SetRootDir(root_);
-        module_ = LoadLibraryA("COMCTL32.DLL");
-        ASSERT_NE(module_, nullptr);
-        auto init =
-            reinterpret_cast<void(WINAPI*)()>(GetProcAddress(module_, MAKEINTRESOURCEA(17)));
-        ASSERT_NE(init, nullptr);
-        init();
+        LoadedComctl::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         WNDCLASSA wc{};
         wc.lpfnWndProc = HostProc;
         wc.lpszClassName = "ControlHost";
@@ -145,8 +136,7 @@ class ControlTest : public ::testing::Test {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
-        FreeLibrary(module_);
-        std::filesystem::remove_all(root_);
+        LoadedComctl::TearDown();
     }
     void Pump() {
         MSG msg;
@@ -170,8 +160,6 @@ class ControlTest : public ::testing::Test {
         return bitmap;
     }
 
-    std::filesystem::path root_;
-    HMODULE module_ = nullptr;
     HWND host_ = nullptr;
 };
 
