@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
         add("lzrw_decode", LzrwDecode);
         add("m9_encode", M9Encode);
     }
-    benchmark::Initialize(&argc, argv);
+    benchpages::InitializeInterleaved(&argc, argv);
     benchpages::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

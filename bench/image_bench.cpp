@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
         repeated(benchmark::RegisterBenchmark((std::string("copy_8bpp/") + families[h]).c_str(),
                                               Copy, image8.get(), h));
     }
-    benchmark::Initialize(&argc, argv);
+    benchpages::InitializeInterleaved(&argc, argv);
     benchpages::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     repeated(benchmark::RegisterBenchmark("text_page", TextPage));
     repeated(benchmark::RegisterBenchmark("freetype_uncached/text_page", FreeTypeUncached));
     repeated(benchmark::RegisterBenchmark("random_lines_page", RandomLines));
-    benchmark::Initialize(&argc, argv);
+    benchpages::InitializeInterleaved(&argc, argv);
     benchpages::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

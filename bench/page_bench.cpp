@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
         repeated(benchmark::RegisterBenchmark(("end_of_page_landscape/" + page.name).c_str(),
                                               EndOfPage, &page, true));
     }
-    benchmark::Initialize(&argc, argv);
+    benchpages::InitializeInterleaved(&argc, argv);
     benchpages::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

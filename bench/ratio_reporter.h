@@ -51,4 +51,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::map<std::string, double> cpuSeconds_;
 };
 
+// benchmark::Initialize with the repetitions of all the benchmarks run in a
+// random interleaved order unless the command line says otherwise, so that a
+// ratio of two rows is not skewed by the machine's load drifting between them.
+inline void InitializeInterleaved(int* argc, char** argv) {
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + *argc);
+    args.insert(args.begin() + (args.empty() ? 0 : 1), interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+}
+
 } // namespace benchpages

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
         repeated(
             benchmark::RegisterBenchmark(("parallel/" + page.name).c_str(), Squeeze, &page, true));
     }
-    benchmark::Initialize(&argc, argv);
+    benchpages::InitializeInterleaved(&argc, argv);
     benchpages::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

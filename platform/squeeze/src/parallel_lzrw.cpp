@@ -7,9 +7,11 @@
 #include <bit>
 #include <cstring>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace squz {
 
@@ -189,6 +191,7 @@ struct Chunk {
     std::vector<std::pair<size_t, uint32_t>> partial; // control bits of shared groups
 
     bool failed = false;
+    std::atomic<bool> done{false}; // its task has returned
 };
 
 // Reads the groups a step appended: their items into the bitmap where it is
@@ -336,18 +339,17 @@ template <size_t W>
     }
 }
 
-// Item bytes of a group or part of one (at most 64) from a chunk's own
-// stream, whose buffer holds kSpill bytes more than its parse writes: a
-// call of the library's copy costs more than these bytes do. Short of the
-// stream's end, kSpill bytes are moved whatever n is; what lies past n is
-// written again by the pieces that follow, as the parts are framed one
-// after the other from the start.
-
+// Item bytes of a group or part of one (at most 2 * kGroupItems) from a
+// chunk's own stream, whose buffer holds kSpill bytes more than its parse
+// writes: a call of the library's copy costs more than these bytes do.
+// Short of the stream's end, a whole group's room is moved whatever n is;
+// what lies past n is written again by the pieces that follow, as the parts
+// are framed one after the other from the start.
 [[gnu::always_inline]] inline void PutItems(uint8_t* d, const uint8_t* s, size_t n,
                                             const uint8_t* end) {
-    if (d + kSpill <= end) {
+    static_assert(2 * kGroupItems == 32 && kSpill >= 32);
+    if (d + 32 <= end) {
         MoveBytes<32>(d, s);
-        MoveBytes<32>(d + 32, s + 32);
     } else {
         CopyItems(d, s, n);
     }
@@ -357,8 +359,7 @@ template <size_t W>
 // global places: a whole group of its own stream in two pieces around the
 // control word of the framed group it begins in. The chunks before it are
 // framed already.
-void Frame(Chunk& c, uint8_t* dst, size_t size, size_t totalItems,
-           std::vector<uint32_t>& groupStart) {
+void Frame(Chunk& c, uint8_t* dst, size_t size, size_t totalItems, uint32_t* groupStart) {
     const uint8_t* s = c.own.out.get();
     const uint8_t* end = dst + size;
     size_t item = c.firstItem;
@@ -498,6 +499,114 @@ std::vector<uint64_t> BlockCosts(std::span<const uint8_t> source) {
     return cost;
 }
 
+// How long the caller waits for a chunk awake before the round's end is
+// left to sleep: waking a sleeping thread costs a good part of this.
+constexpr std::chrono::microseconds kPatience{150};
+
+// Lets the processor's other thread run while a wait spins.
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// The framing of the chunks' parts on the calling thread, in order, each as
+// soon as it and the meeting with the chunk after it are done.
+class Framing {
+  public:
+    Framing(std::span<Chunk> chunks, std::span<const uint8_t> source, uint8_t* out, size_t room,
+            uint32_t* groupStart)
+        : chunks_(chunks), source_(source), out_(out), room_(room), groupStart_(groupStart) {}
+
+    // Frames the parts that are ready, waiting awake for the next one at
+    // most `patience` after the last progress.
+    void Follow(std::chrono::nanoseconds patience) noexcept {
+        auto since = std::chrono::steady_clock::now();
+        for (unsigned spins = 1; !Finished(); ++spins) {
+            switch (FrameNext()) {
+            case Step::Framed:
+                since = std::chrono::steady_clock::now();
+                continue;
+            case Step::Failed:
+                failed_ = true;
+                return;
+            case Step::NotReady:
+                break;
+            }
+            if (patience.count() == 0 ||
+                (spins % 64 == 0 && std::chrono::steady_clock::now() - since >= patience)) {
+                return;
+            }
+            Pause();
+        }
+    }
+
+    bool Finished() const { return failed_ || next_ == chunks_.size(); }
+    bool Failed() const { return failed_; }
+    size_t Items() const { return items_; }
+    size_t Bytes() const { return bytes_; }
+
+  private:
+    enum class Step { Framed, NotReady, Failed };
+
+    Step FrameNext() {
+        const size_t k = next_;
+        const size_t count = chunks_.size();
+        Chunk& c = chunks_[k];
+        if (!c.done.load(std::memory_order_acquire)) {
+            return Step::NotReady;
+        }
+        if (c.failed) {
+            return Step::Failed;
+        }
+        if (k + 1 < count && !c.met) {
+            const Chunk& after = chunks_[k + 1];
+            const size_t settled = after.settled.load(std::memory_order_acquire);
+            if (settled == 0) {
+                // It fails for good when its parse ended before it settled.
+                return after.done.load(std::memory_order_acquire) ? Step::Failed : Step::NotReady;
+            }
+            Guarded(c, [&] { MeetNext(c, after, source_, settled); });
+            if (c.failed || !c.met) {
+                return Step::Failed;
+            }
+        }
+        // The chunk gives the items from where the one before met it.
+        const size_t from = k == 0 ? 0 : chunks_[k - 1].meet;
+        c.from = c.own.Locate(from);
+        // The window before the next meeting must lie in this chunk's part.
+        if (!c.from.found || !c.to.found || (k + 1 < count && c.to.position < from + kMaxOffset)) {
+            return Step::Failed;
+        }
+        c.items = c.to.Item() - c.from.Item();
+        c.itemBytes = c.to.bytes - c.from.bytes;
+        c.firstItem = items_;
+        c.firstByte = bytes_;
+        items_ += c.items;
+        bytes_ += c.itemBytes;
+        // Only the last part can end in the stream's last group.
+        const size_t totalItems = k + 1 == count ? items_ : SIZE_MAX;
+        Guarded(c, [&] { Frame(c, out_, room_, totalItems, groupStart_); });
+        if (c.failed) {
+            return Step::Failed;
+        }
+        ++next_;
+        return Step::Framed;
+    }
+
+    std::span<Chunk> chunks_;
+    std::span<const uint8_t> source_;
+    uint8_t* out_;
+    size_t room_;
+    uint32_t* groupStart_;
+    size_t next_ = 0;  // the first part not framed
+    size_t items_ = 0; // items and item bytes of the framed parts
+    size_t bytes_ = 0;
+    bool failed_ = false;
+};
+
 } // namespace
 
 size_t ChunkCount(std::span<const uint8_t> source, const ParallelOptions& options,
@@ -570,79 +679,50 @@ std::optional<FramedStream> CompressParallel(std::span<const uint8_t> source,
             c.limit = std::min(n, c.end + margin);
         }
 
+        // The stream is framed into a buffer of the largest size it can have
+        // (every item is one source byte at least), chunk by chunk in order
+        // as the chunks are done, while the slower ones are still at work.
+        const size_t maxGroups = (n + kGroupItems - 1) / kGroupItems + 1;
+        const size_t room = 2 * maxGroups + n + kGroupItems + kSpill;
+        auto framed = std::make_unique_for_overwrite<uint8_t[]>(room);
+        auto starts = std::make_unique_for_overwrite<uint32_t[]>(maxGroups + 1);
+        Framing framing(chunks, source, framed.get(), room, starts.get());
+
         // One round, in which no task waits for another, so that the caller
         // takes over the chunks of helpers that are slow to come: each chunk
-        // is parsed and meets the next one's parse when that has begun;
-        // meetings left over follow here. Then, with every part's place in
-        // the stream known, the parts are framed on this thread.
-        pool->Run(count, [&](size_t k) {
-            Chunk& c = chunks[k];
-            Guarded(c, [&] {
-                StartChunk(c, source, [&](size_t settled) {
-                    c.settled.store(settled, std::memory_order_release);
+        // is parsed and meets the next one's parse when that has begun.
+        // Meetings left over are made by the framing.
+        pool->Run(
+            count,
+            [&](size_t k) {
+                Chunk& c = chunks[k];
+                Guarded(c, [&] {
+                    StartChunk(c, source, [&](size_t settled) {
+                        c.settled.store(settled, std::memory_order_release);
+                    });
+                    if (k + 1 == count) {
+                        c.to = c.own.Locate(n);
+                    }
                 });
-                if (k + 1 == count) {
-                    c.to = c.own.Locate(n);
+                if (k + 1 < count && !c.failed) {
+                    const size_t settled = chunks[k + 1].settled.load(std::memory_order_acquire);
+                    if (settled != 0) {
+                        Guarded(c, [&] { MeetNext(c, chunks[k + 1], source, settled); });
+                    }
                 }
-            });
-            if (k + 1 < count && !c.failed) {
-                const size_t settled = chunks[k + 1].settled.load(std::memory_order_acquire);
-                if (settled != 0) {
-                    Guarded(c, [&] { MeetNext(c, chunks[k + 1], source, settled); });
-                }
-            }
-        });
-        if (std::any_of(chunks.begin(), chunks.end(), [](const Chunk& c) { return c.failed; })) {
+                c.done.store(true, std::memory_order_release);
+            },
+            [&] { framing.Follow(kPatience); });
+        framing.Follow(std::chrono::nanoseconds{0});
+        if (!framing.Finished() || framing.Failed()) {
             return std::nullopt;
         }
-        for (size_t k = 0; k + 1 < count; ++k) {
-            if (!chunks[k].met) {
-                MeetNext(chunks[k], chunks[k + 1], source, chunks[k + 1].settled.load());
-            }
-        }
-
-        // Each chunk gives the items from where the one before met it.
-        size_t items = 0, bytes = 0;
-        for (size_t k = 0; k < count; ++k) {
-            Chunk& c = chunks[k];
-            if (c.failed || (k + 1 < count && !c.met)) {
-                return std::nullopt;
-            }
-            const size_t from = k == 0 ? 0 : chunks[k - 1].meet;
-            c.from = c.own.Locate(from);
-            // The window before the next meeting must lie in this chunk's part.
-            if (!c.from.found || !c.to.found ||
-                (k + 1 < count && c.to.position < from + kMaxOffset)) {
-                return std::nullopt;
-            }
-            c.items = c.to.Item() - c.from.Item();
-            c.itemBytes = c.to.bytes - c.from.bytes;
-            c.firstItem = items;
-            c.firstByte = bytes;
-            items += c.items;
-            bytes += c.itemBytes;
-        }
+        const size_t items = framing.Items();
+        const size_t bytes = framing.Bytes();
         const size_t groups = (items + kGroupItems - 1) / kGroupItems;
         const size_t padding = groups * kGroupItems - items;
         const size_t size = 2 * groups + bytes + padding;
-
-        FramedStream result;
-        result.size = size;
-        result.inputSize = n;
-        result.groupStart.resize(groups + 1);
-        uint8_t* dst = place(size);
-        if (dst == nullptr) {
-            result.bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
-            dst = result.bytes.get();
-        }
-        // Framing moves little more than the stream's bytes: on this thread
-        // it costs less than waking the helpers for a second round.
-        for (Chunk& c : chunks) {
-            Guarded(c, [&] { Frame(c, dst, size, items, result.groupStart); });
-        }
-        if (std::any_of(chunks.begin(), chunks.end(), [](const Chunk& c) { return c.failed; })) {
-            return std::nullopt;
-        }
+        uint8_t* const dst = framed.get();
 
         // Groups shared by two chunks get their control words from both.
         std::vector<std::pair<size_t, uint32_t>> shared;
@@ -656,11 +736,21 @@ std::optional<FramedStream> CompressParallel(std::span<const uint8_t> source,
             for (; i < shared.size() && shared[i].first == g; ++i) {
                 bits |= shared[i].second;
             }
-            dst[result.groupStart[g]] = static_cast<uint8_t>(bits);
-            dst[result.groupStart[g] + 1] = static_cast<uint8_t>(bits >> 8);
+            dst[starts[g]] = static_cast<uint8_t>(bits);
+            dst[starts[g] + 1] = static_cast<uint8_t>(bits >> 8);
         }
         std::fill(dst + size - padding, dst + size, uint8_t{0});
-        result.groupStart[groups] = static_cast<uint32_t>(size);
+        starts[groups] = static_cast<uint32_t>(size);
+
+        FramedStream result;
+        result.size = size;
+        result.inputSize = n;
+        result.groupStart.assign(starts.get(), starts.get() + groups + 1);
+        if (uint8_t* placed = place(size); placed != nullptr) {
+            std::memcpy(placed, dst, size);
+        } else {
+            result.bytes = std::move(framed);
+        }
 
         auto shares = std::make_shared<ChunkShares>();
         shares->shares.reserve(count);

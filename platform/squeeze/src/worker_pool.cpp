@@ -59,7 +59,8 @@ void WorkerPool::Loop(Helper& self) {
     }
 }
 
-void WorkerPool::Run(size_t count, const std::function<void(size_t)>& task) {
+void WorkerPool::Run(size_t count, const std::function<void(size_t)>& task,
+                     const std::function<void()>& meanwhile) {
     if (count == 0) {
         return;
     }
@@ -87,6 +88,11 @@ void WorkerPool::Run(size_t count, const std::function<void(size_t)>& task) {
         if (helpers_[i]->call == Call::Called) {
             helpers_[i]->call = Call::Idle;
         }
+    }
+    if (meanwhile && working_ != 0) {
+        lock.unlock();
+        meanwhile();
+        lock.lock();
     }
     done_.wait(lock, [&] { return working_ == 0; });
     task_ = nullptr;

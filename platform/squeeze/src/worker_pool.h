@@ -31,7 +31,12 @@ class WorkerPool {
     // called off, so it never holds the round up. Rounds of different
     // callers take turns. The task must not throw, and must not wait for
     // another call of its round: that one may be left to this thread.
-    void Run(size_t count, const std::function<void(size_t)>& task);
+    // Once every index is taken, `meanwhile` (when given) runs on the
+    // calling thread while the helpers finish theirs: it may use the results
+    // of calls that have returned, and it waits for none longer than it can
+    // bound; the round then waits for the rest asleep.
+    void Run(size_t count, const std::function<void(size_t)>& task,
+             const std::function<void()>& meanwhile = {});
 
     // Helpers woken so far, over all rounds.
     uint64_t Wakes() const { return wakes_.load(std::memory_order_relaxed); }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -74,6 +75,34 @@ TEST(WorkerPool, RoundsOfSeveralCallersTakeTurns) {
     b.join();
     EXPECT_FALSE(overlap.load());
     EXPECT_EQ(total.load(), 2 * 200 * 3);
+}
+
+// The caller's follow-up runs on the caller once every index is taken, and
+// the round still returns only when every task has returned.
+TEST(WorkerPool, FollowUpRunsOnTheCallerAndTheRoundWaitsForTheRest) {
+    squz::WorkerPool pool(3);
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<int> finished{0};
+        std::atomic<int> followUps{0};
+        std::thread::id followedOn;
+        pool.Run(
+            4,
+            [&](size_t i) {
+                if (i != 0) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+                finished.fetch_add(1);
+            },
+            [&] {
+                followedOn = std::this_thread::get_id();
+                followUps.fetch_add(1);
+            });
+        ASSERT_EQ(finished.load(), 4);
+        ASSERT_LE(followUps.load(), 1);
+        if (followUps.load() == 1) {
+            ASSERT_EQ(followedOn, std::this_thread::get_id());
+        }
+    }
 }
 
 } // namespace
