@@ -123,9 +123,10 @@ class CMainFrame : public CFrameWnd {
     void DropHeadIfDeleted();
 
   private:
-    BOOL m_bJobStarted = FALSE;  // SPOOLER_StartDoc took the head job
-    BOOL m_bInStartDoc = FALSE;  // SPOOLER_StartDoc runs (and pumps)
-    BOOL m_bHeadDeleted = FALSE; // the user deleted the head job while it was starting
+    BOOL m_bJobStarted = FALSE;     // SPOOLER_StartDoc took the head job
+    BOOL m_bInStartDoc = FALSE;     // SPOOLER_StartDoc runs (and pumps)
+    BOOL m_bHeadDeleted = FALSE;    // the user deleted the head job while it was starting
+    BOOL m_bDeletedInStart = FALSE; // the status display deleted it while it was starting
     int m_nLoopDepth = 0;
     int m_nNoticeDepth = 0;           // notice handlers running (their pump included)
     BOOL m_bSelfClosePending = FALSE; // a self-close met a notice being handled

@@ -165,6 +165,18 @@ LRESULT CMainFrame::TakeNotice(WPARAM, LPARAM) {
             SetButton(1, kCmdResume, 1, FALSE);
             ShowStatusText(m_wState);
         } else if (notice->value == LIBMSG_STATE_DELETED) {
+            if (m_bInStartDoc) {
+                m_bDeletedInStart = TRUE; // the start gives up; the job is to go
+            } else if (!m_bJobStarted && m_wState == kStartFailed) {
+                // It comes after the start it made give up: that job goes.
+                RemoveFinishedJob();
+                CTsncpDoc* doc = GetDoc();
+                const bool empty = doc == nullptr || doc->GetJobCount() == 0;
+                m_wState = empty ? kIdle : kJobsWaiting;
+                if (empty && App() != nullptr && !App()->m_bStayOpen) {
+                    PostMessage(WM_CLOSE, kSelfClose, 0);
+                }
+            }
             if (!m_bUserPaused) {
                 SetButton(0, kCmdPause, 0, TRUE);
                 SetButton(1, kCmdResume, 1, FALSE);
@@ -367,19 +379,25 @@ LRESULT CMainFrame::OnPrintNext(WPARAM, LPARAM) {
         CTSJob* head = doc->GetHeadJob();
         m_bJobRemoved = FALSE;
         m_bHeadDeleted = FALSE;
+        m_bDeletedInStart = FALSE;
         name = PlainJobFileName(head->m_record);
         m_bInStartDoc = TRUE;
         const DWORD startResult = m_lib.SPOOLER_StartDoc(&head->m_record);
         m_bInStartDoc = FALSE;
         if (startResult != kStarted) {
             m_wState = kStartFailed;
-            if (!m_bHeadDeleted) {
+            if (!m_bHeadDeleted && !m_bDeletedInStart) {
                 // Not started and not deleted: the job keeps its file and its place.
                 m_bPrintLoop = FALSE;
                 break;
             }
+            if (m_bHeadDeleted) {
+                doc->RemoveJob(0); // its file went with the delete
+            } else {
+                RemoveFinishedJob(); // deleted at the status display: the file goes here
+            }
             m_bHeadDeleted = FALSE;
-            doc->RemoveJob(0); // its file went with the delete
+            m_bDeletedInStart = FALSE;
             if (doc->GetJobCount() == 0 && App() != nullptr && !App()->m_bStayOpen) {
                 m_bPrintLoop = FALSE;
                 PostMessage(WM_CLOSE, kSelfClose, 0);
@@ -393,6 +411,9 @@ LRESULT CMainFrame::OnPrintNext(WPARAM, LPARAM) {
         m_wState = kPrinting;
         if (m_bHeadDeleted) {
             m_lib.DeletePrintJob(0); // deleted while it was starting
+            m_wState = kJobAborted;
+        } else if (m_bDeletedInStart) {
+            m_bHeadDeleted = TRUE; // the library has the delete already
             m_wState = kJobAborted;
         }
         if (m_bCloseRequested) {

@@ -113,6 +113,44 @@ TEST_F(ControlTest, HeadJobDeletedBeforeItsStartIsDroppedUnstarted) {
     EXPECT_EQ(Doc()->GetJobCount(), 0);
 }
 
+// A delete at the status display while the library is still starting the
+// head job: its notice comes while the start pumps (and the start gives up or
+// goes on), or just after the start gave up because of it. Each way the job
+// goes with its file, no page is sent, and a "ByDLL" instance left with no
+// job closes itself.
+TEST_F(ControlTest, DeleteFromTheStatusDisplayDuringTheStartDropsTheJob) {
+    const struct {
+        DWORD start;
+        bool noticeInStart;
+    } cases[] = {{2, true}, {4, true}, {2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " " << c.noticeInStart);
+        if (&c != &cases[0]) {
+            SetUp();
+        }
+        ASSERT_TRUE(Start("ByDLL"));
+        fake_->startResults = {c.start};
+        fake_->onCall = [&](const std::string& call) {
+            if (call == "StartDoc GDI1.TMP" && c.noticeInStart) {
+                NotifyState(LIBMSG_STATE_DELETED);
+            }
+        };
+        Notify("GDI1.TMP");
+        Pump();
+        if (!c.noticeInStart) {
+            ASSERT_TRUE(Exists("C/SPOOL/GDI1.TMP")) << "kept until the notice";
+            NotifyState(LIBMSG_STATE_DELETED);
+            Pump();
+        }
+        EXPECT_FALSE(Exists("C/SPOOL/GDI1.TMP"));
+        EXPECT_TRUE(Calls("Page GDI1.TMP 1").empty());
+        EXPECT_EQ(app_->m_pMainWnd, nullptr) << "closed itself";
+        EXPECT_FALSE(Exists("C/RLQ4X00/SPOOLER.QUE"));
+        TearDown();
+    }
+    SetUp();
+}
+
 TEST_F(ControlTest, AddingAFileWhileAJobPrintsStartsNoSecondLoop) {
     ASSERT_TRUE(Start(""));
     Put("C/DOCS/MINE.GDI", "a gdi file");

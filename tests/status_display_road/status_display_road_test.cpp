@@ -450,6 +450,29 @@ TEST_F(DisplayRoad, DeleteAnsweredYesClosesADisplayTheLibraryStarted) {
         << "the control program's queue is empty";
 }
 
+TEST_F(DisplayRoad, DeleteWhileTheJobIsStillStartingDropsItAndItsFile) {
+    Answers({"IDYES delete"});
+    // The cover is open before the job: the library is still starting it
+    // inside the control program when the display's delete comes.
+    ASSERT_TRUE(StartPrinter(68));
+    ASSERT_TRUE(Printer("fault cover-open"));
+    const std::string name = Draw(3);
+    ASSERT_TRUE(fs::exists(SpoolFile(name)));
+    ASSERT_TRUE(Announce(name));
+    ASSERT_TRUE(WaitFor([&] { return Display() != nullptr; }, 30));
+    const HWND display = Display();
+    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9016); }, 15));
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(display, 2014)) != FALSE; }, 5));
+    std::string error;
+    ASSERT_TRUE(tsuser::input::Click(GetDlgItem(display, 2014), {5, 5}, &error)) << error;
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(name)); }, 30)) << "the job is gone";
+    EXPECT_TRUE(WaitFor([&] { return Pids("NQTSCP.EXE").empty(); }, 30))
+        << "the control program's queue is empty";
+    ASSERT_TRUE(Printer("clear"));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(PrintedPages(), 0u) << "nothing of it is printed";
+}
+
 TEST_F(DisplayRoad, TheVersionDialogShowsTheIniKeysOrVersion100) {
     ASSERT_TRUE(StartPrinter(68));
     const HWND display = StartDisplay();
