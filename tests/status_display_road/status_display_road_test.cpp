@@ -192,6 +192,18 @@ class DisplayRoad : public ::testing::Test {
         return Shell(root_.env() + Quoted(TS_SAMPLE) + " --announce " + name + " >/dev/null")
             .has_value();
     }
+    // Hands the job over, waits for the display the library starts for the
+    // open cover and presses its delete button.
+    void DeleteAtTheCoverOpenDisplay(const std::string& name) {
+        ASSERT_TRUE(Announce(name));
+        ASSERT_TRUE(WaitFor([&] { return Display() != nullptr; }, 30));
+        const HWND display = Display();
+        ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9016); }, 15));
+        ASSERT_TRUE(
+            WaitFor([&] { return IsWindowEnabled(GetDlgItem(display, 2014)) != FALSE; }, 5));
+        std::string error;
+        ASSERT_TRUE(tsuser::input::Click(GetDlgItem(display, 2014), {5, 5}, &error)) << error;
+    }
     fs::path SpoolFile(const std::string& name) const {
         return root_.root() / "C/RLQ4X00/SPOOL" / name;
     }
@@ -434,13 +446,7 @@ TEST_F(DisplayRoad, DeleteAnsweredYesClosesADisplayTheLibraryStarted) {
     // The cover opens at the job's second page, while the control program's loop runs.
     ASSERT_TRUE(StartPrinter(68, 50, "at-page 2 fault cover-open"));
     const std::string name = Draw(4);
-    ASSERT_TRUE(Announce(name));
-    ASSERT_TRUE(WaitFor([&] { return Display() != nullptr; }, 30));
-    const HWND display = Display();
-    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9016); }, 15));
-    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(display, 2014)) != FALSE; }, 5));
-    std::string error;
-    ASSERT_TRUE(tsuser::input::Click(GetDlgItem(display, 2014), {5, 5}, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(DeleteAtTheCoverOpenDisplay(name));
     EXPECT_TRUE(WaitFor([&] { return Pids("NQTPSD.EXE").empty(); }, 30)) << MessageBoxLog();
     ASSERT_TRUE(Printer("clear"));
     EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(name)); }, 30)) << "the job is gone";
@@ -458,13 +464,7 @@ TEST_F(DisplayRoad, DeleteWhileTheJobIsStillStartingDropsItAndItsFile) {
     ASSERT_TRUE(Printer("fault cover-open"));
     const std::string name = Draw(3);
     ASSERT_TRUE(fs::exists(SpoolFile(name)));
-    ASSERT_TRUE(Announce(name));
-    ASSERT_TRUE(WaitFor([&] { return Display() != nullptr; }, 30));
-    const HWND display = Display();
-    ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9016); }, 15));
-    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(display, 2014)) != FALSE; }, 5));
-    std::string error;
-    ASSERT_TRUE(tsuser::input::Click(GetDlgItem(display, 2014), {5, 5}, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(DeleteAtTheCoverOpenDisplay(name));
     EXPECT_TRUE(WaitFor([&] { return !fs::exists(SpoolFile(name)); }, 30)) << "the job is gone";
     EXPECT_TRUE(WaitFor([&] { return Pids("NQTSCP.EXE").empty(); }, 30))
         << "the control program's queue is empty";
