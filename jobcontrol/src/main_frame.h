@@ -120,7 +120,8 @@ class CMainFrame : public CFrameWnd {
     void CloseFrame();
     // The loop's end of one job: close the reader, end the job at the library.
     DWORD EndJob(const char* fileName);
-    void DropHeadIfDeleted();
+    // No job is left and this instance was started "ByDLL": it closes itself.
+    bool ClosesWhenIdle() const;
 
   private:
     BOOL m_bJobStarted = FALSE;     // SPOOLER_StartDoc took the head job

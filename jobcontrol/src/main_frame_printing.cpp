@@ -171,9 +171,8 @@ LRESULT CMainFrame::TakeNotice(WPARAM, LPARAM) {
                 // It comes after the start it made give up: that job goes.
                 RemoveFinishedJob();
                 CTsncpDoc* doc = GetDoc();
-                const bool empty = doc == nullptr || doc->GetJobCount() == 0;
-                m_wState = empty ? kIdle : kJobsWaiting;
-                if (empty && App() != nullptr && !App()->m_bStayOpen) {
+                m_wState = doc != nullptr && doc->GetJobCount() > 0 ? kJobsWaiting : kIdle;
+                if (ClosesWhenIdle()) {
                     PostMessage(WM_CLOSE, kSelfClose, 0);
                 }
             }
@@ -350,6 +349,11 @@ void CMainFrame::RemoveFinishedJob() {
     }
 }
 
+bool CMainFrame::ClosesWhenIdle() const {
+    const CTsncpDoc* doc = GetDoc();
+    return (doc == nullptr || doc->GetJobCount() == 0) && App() != nullptr && !App()->m_bStayOpen;
+}
+
 DWORD CMainFrame::EndJob(const char* fileName) {
     m_lib.SPOOLER_GDIPrintAPage(fileName, 0); // closes the reader
     const DWORD result = m_lib.SPOOLER_EndDoc();
@@ -398,7 +402,7 @@ LRESULT CMainFrame::OnPrintNext(WPARAM, LPARAM) {
             }
             m_bHeadDeleted = FALSE;
             m_bDeletedInStart = FALSE;
-            if (doc->GetJobCount() == 0 && App() != nullptr && !App()->m_bStayOpen) {
+            if (ClosesWhenIdle()) {
                 m_bPrintLoop = FALSE;
                 PostMessage(WM_CLOSE, kSelfClose, 0);
                 --m_nLoopDepth;
@@ -473,7 +477,7 @@ LRESULT CMainFrame::OnPrintNext(WPARAM, LPARAM) {
             }
         }
         m_wState = doc->GetJobCount() > 0 ? kJobsWaiting : kIdle;
-        if (doc->GetJobCount() == 0 && App() != nullptr && !App()->m_bStayOpen) {
+        if (ClosesWhenIdle()) {
             m_bPrintLoop = FALSE;
             EnableSettingsCommands();
             PostMessage(WM_CLOSE, kSelfClose, 0);

@@ -544,7 +544,8 @@ class Framing {
     }
 
     bool Finished() const { return failed_ || next_ == chunks_.size(); }
-    bool Failed() const { return failed_; }
+    // Every part is framed.
+    bool Framed() const { return !failed_ && next_ == chunks_.size(); }
     size_t Items() const { return items_; }
     size_t Bytes() const { return bytes_; }
 
@@ -714,7 +715,7 @@ std::optional<FramedStream> CompressParallel(std::span<const uint8_t> source,
             },
             [&] { framing.Follow(kPatience); });
         framing.Follow(std::chrono::nanoseconds{0});
-        if (!framing.Finished() || framing.Failed()) {
+        if (!framing.Framed()) {
             return std::nullopt;
         }
         const size_t items = framing.Items();
