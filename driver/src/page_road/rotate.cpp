@@ -203,10 +203,9 @@ void Turn(BYTE* dst, const BYTE* src, size_t W, size_t H, bool reversed, bool in
         const size_t passRows = std::min(64 * kPassStrips, H - y0);
         // Where the pass's bytes begin in a destination row, and how many.
         const size_t base = reversed ? dstStride - (y0 + passRows) / 8 : y0 / 8;
-        size_t length = 0;
+        const size_t length = passRows / 8;
         for (size_t g0 = 0; g0 < groups; g0 += kTileGroups) {
             const size_t blocks = std::min(kTileGroups, groups - g0);
-            length = 0;
             for (size_t y = y0; y < y0 + passRows; y += 64) {
                 const size_t rows = std::min<size_t>(64, H - y);
                 // Word c of a transposed block holds source column 64 g + c:
@@ -273,7 +272,6 @@ void Turn(BYTE* dst, const BYTE* src, size_t W, size_t H, bool reversed, bool in
                         }
                     }
                 }
-                length += rows / 8;
             }
             for (size_t b = 0; b < blocks; ++b) {
                 const size_t columns = 8 * std::min<size_t>(8, srcStride - 8 * (g0 + b));
