@@ -7,8 +7,8 @@
 namespace tsncp {
 
 int FillComboFromIdList(HWND combo, UINT listId) {
-    auto* app = dynamic_cast<CTsncpApp*>(AfxGetApp());
-    HMODULE res = app != nullptr ? app->m_hResDll : nullptr;
+    // The program's resource module (CTsncpApp::m_hResDll, set as the resource handle).
+    HMODULE res = AfxGetResourceHandle();
     if (combo == nullptr || res == nullptr) {
         return 0;
     }

@@ -35,13 +35,14 @@ BOOL CJobDetailsDlg::OnInitDialog() {
     if (doc == nullptr) {
         return TRUE;
     }
-    doc->GetJobRowTexts(m_nJob, m_strTitle, m_strKind, m_dwSize, m_dwTime);
-    m_strResolution.Empty();
+    CString title, kind, resolution;
+    DWORD size = 0, time = 0;
+    doc->GetJobRowTexts(m_nJob, title, kind, size, time);
     if (const CTSJob* job = doc->GetJob(m_nJob)) {
         if (job->m_record.resolutionCode == 0) {
-            m_strResolution.LoadString(kIdsResolution600);
+            resolution.LoadString(kIdsResolution600);
         } else if (job->m_record.resolutionCode == 1) {
-            m_strResolution.LoadString(kIdsResolution300);
+            resolution.LoadString(kIdsResolution300);
         }
     }
     auto text = [](UINT id) {
@@ -49,11 +50,11 @@ BOOL CJobDetailsDlg::OnInitDialog() {
         s.LoadString(id);
         return s;
     };
-    ::SetDlgItemTextA(m_hWnd, 208, m_strTitle);
-    ::SetDlgItemTextA(m_hWnd, 209, FormatJobTime(m_dwTime));
-    ::SetDlgItemTextA(m_hWnd, 210, FormatByteSize(m_dwSize));
-    ::SetDlgItemTextA(m_hWnd, 211, m_strKind);
-    ::SetDlgItemTextA(m_hWnd, 212, m_strResolution);
+    ::SetDlgItemTextA(m_hWnd, 208, title);
+    ::SetDlgItemTextA(m_hWnd, 209, FormatJobTime(time));
+    ::SetDlgItemTextA(m_hWnd, 210, FormatByteSize(size));
+    ::SetDlgItemTextA(m_hWnd, 211, kind);
+    ::SetDlgItemTextA(m_hWnd, 212, resolution);
     ::SetDlgItemTextA(m_hWnd, 214, text(CTSJob::JobOption2Text(doc->QueryJobOption2())));
     ::SetDlgItemTextA(m_hWnd, 216, text(CTSJob::JobOption1Text(doc->QueryJobOption1())));
     ::SetDlgItemTextA(m_hWnd, 218, text(CTSJob::DensityText(doc->QueryDensityLevel())));

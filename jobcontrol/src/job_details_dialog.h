@@ -3,17 +3,17 @@
 #pragma once
 
 #include "program_dialog.h"
+#include "resource_ids.h"
 #include "tsframework.h"
 
 class CQueueView;
 
 class CJobDetailsDlg : public CProgramDialog {
   public:
-    explicit CJobDetailsDlg(CQueueView* view) : CProgramDialog(200), m_pView(view) {}
+    explicit CJobDetailsDlg(CQueueView* view)
+        : CProgramDialog(tsncp::kIddJobDetails), m_pView(view) {}
     ~CJobDetailsDlg() override;
 
-    CString m_strTitle, m_strKind, m_strResolution;
-    DWORD m_dwSize = 0, m_dwTime = 0;
     int m_nJob = 0;
     CQueueView* m_pView;
     // The dialog font at medium weight: one per dialog window, freed with it.

@@ -23,8 +23,7 @@ CJobSettingBDlg::CJobSettingBDlg()
     : COnOffSettingDlg({400, 1120, 402, 403, 150, 6003, kFieldOption2, Option2Icon}) {}
 
 void COnOffSettingDlg::Show(int value) {
-    m_nIconShown = m_layout.iconOf(value);
-    ShowIcon(m_layout.icon, m_nIconShown);
+    ShowIcon(m_layout.icon, m_layout.iconOf(value));
 }
 
 BOOL COnOffSettingDlg::OnInitDialog() {
@@ -72,16 +71,14 @@ BOOL CJobSettingCDlg::OnInitDialog() {
     const int entries = FillComboFromIdList(combo, 6002);
     m_choice = OpenDensityChoice(QueryGdiJobSettings(), entries);
     SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(m_choice.entry), 0);
-    m_nIconShown = DensityIcon(static_cast<int>(FieldOf(m_choice.word, kFieldDensity)));
-    ShowIcon(kIconControl, m_nIconShown);
+    ShowIcon(kIconControl, DensityIcon(static_cast<int>(FieldOf(m_choice.word, kFieldDensity))));
     return TRUE;
 }
 
 void CJobSettingCDlg::OnControl(UINT id, UINT code) {
     if (id == kComboC && code == CBN_SELCHANGE) {
         m_choice.entry = Selected(Item(kComboC));
-        m_nIconShown = DensityIcon(m_choice.entry);
-        ShowIcon(kIconControl, m_nIconShown);
+        ShowIcon(kIconControl, DensityIcon(m_choice.entry));
     }
 }
 
@@ -94,8 +91,7 @@ void CJobSettingCDlg::OnOK() {
 
 void CPowerSaveDlg::Choose(BOOL on) {
     ::CheckRadioButton(m_hWnd, kRadioPowerOn, kRadioPowerOff, on ? kRadioPowerOn : kRadioPowerOff);
-    m_nIconShown = on ? kIconPowerSaveOn : kIconPowerSaveOff;
-    ShowIcon(kIconControl, m_nIconShown);
+    ShowIcon(kIconControl, on ? kIconPowerSaveOn : kIconPowerSaveOff);
 }
 
 BOOL CPowerSaveDlg::OnInitDialog() {

@@ -20,7 +20,6 @@ class COnOffSettingDlg : public CProgramDialog {
         : CProgramDialog(layout.dialog), m_layout(layout) {}
 
     tsncp::OnOffChoice m_choice;
-    UINT m_nIconShown = 0;
 
   protected:
     BOOL OnInitDialog() override;
@@ -46,7 +45,6 @@ class CJobSettingCDlg : public CProgramDialog {
   public:
     CJobSettingCDlg() : CProgramDialog(148) {}
     tsncp::DensityChoice m_choice;
-    UINT m_nIconShown = 0;
 
   protected:
     BOOL OnInitDialog() override;
@@ -58,7 +56,6 @@ class CPowerSaveDlg : public CProgramDialog {
   public:
     CPowerSaveDlg() : CProgramDialog(149) {}
     DWORD m_dwWord = 0;
-    UINT m_nIconShown = 0;
 
   protected:
     BOOL OnInitDialog() override;

@@ -2,9 +2,10 @@
 #include "main_frame.h"
 
 #include "frame_placement.h"
-
+#include "library_export.h"
 #include "queue_view.h"
 #include "resource_ids.h"
+#include "setting_rules.h"
 #include "tsncp_app.h"
 #include "tsncp_doc.h"
 
@@ -124,10 +125,10 @@ LRESULT CMainFrame::OnCreate(WPARAM wParam, LPARAM lParam) {
     auto* app = dynamic_cast<CTsncpApp*>(AfxGetApp());
     const BOOL bound = m_lib.Bind(app != nullptr ? app->m_hTsLib : nullptr);
     const DWORD settings = CurrentJobSettings() & 0xFF;
-    SetJobOption1Button(static_cast<WORD>(settings & 3), TRUE);
-    SetJobOption2Button(static_cast<WORD>((settings >> 2) & 3), TRUE);
-    SetDensityButton(static_cast<WORD>((settings >> 4) & 7), TRUE);
-    SetPowerSaveButton(static_cast<WORD>((settings >> 7) & 1), TRUE);
+    SetJobOption1Button(static_cast<WORD>(FieldOf(settings, kFieldOption1)), TRUE);
+    SetJobOption2Button(static_cast<WORD>(FieldOf(settings, kFieldOption2)), TRUE);
+    SetDensityButton(static_cast<WORD>(FieldOf(settings, kFieldDensity)), TRUE);
+    SetPowerSaveButton(static_cast<WORD>(FieldOf(settings, kFieldPowerSave)), TRUE);
     if (!m_wndStatusBar.CreateEx(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
         !m_wndStatusBar.SetIndicators(kIndicators, 2)) {
         return -1;
@@ -177,12 +178,7 @@ void CMainFrame::OnUpdateDeleteJobs(CCmdUI* ui) {
 }
 
 DWORD CMainFrame::CurrentJobSettings() const {
-    auto* app = dynamic_cast<CTsncpApp*>(AfxGetApp());
-    using Query = DWORD(WINAPI*)(DWORD);
-    HMODULE lib = app != nullptr ? app->m_hTsLib : nullptr;
-    auto query =
-        lib != nullptr ? reinterpret_cast<Query>(GetProcAddress(lib, "QueryJobSettings")) : nullptr;
-    return query != nullptr ? query(3) : 0;
+    return tsncp::QueryGdiJobSettings();
 }
 
 void CMainFrame::SetButton(int position, UINT command, int image, BOOL enable) {
@@ -214,10 +210,10 @@ void CMainFrame::SetPowerSaveButton(WORD value, BOOL enable) {
 void CMainFrame::SetSettingsCommands(BOOL enable) {
     m_bIdle = enable;
     const DWORD settings = CurrentJobSettings() & 0xFF;
-    SetJobOption1Button(static_cast<WORD>(settings & 3), enable);
-    SetJobOption2Button(static_cast<WORD>((settings >> 2) & 3), enable);
-    SetDensityButton(static_cast<WORD>((settings >> 4) & 7), enable);
-    SetPowerSaveButton(static_cast<WORD>((settings >> 7) & 1), enable);
+    SetJobOption1Button(static_cast<WORD>(FieldOf(settings, kFieldOption1)), enable);
+    SetJobOption2Button(static_cast<WORD>(FieldOf(settings, kFieldOption2)), enable);
+    SetDensityButton(static_cast<WORD>(FieldOf(settings, kFieldDensity)), enable);
+    SetPowerSaveButton(static_cast<WORD>(FieldOf(settings, kFieldPowerSave)), enable);
     SetButton(11, kCmdPrinterProperties, 8, enable);
     SetButton(14, kCmdNotifications, 10, enable);
 }

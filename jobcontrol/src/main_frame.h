@@ -97,7 +97,6 @@ class CMainFrame : public CFrameWnd {
     void OnTestPage();
     void OnHelp();
     void OnAbout();
-    CString ProgramDir() const;
     // Size and place at creation (screen metrics of the desktop).
     void PlaceAtCreation();
 
@@ -116,7 +115,8 @@ class CMainFrame : public CFrameWnd {
     void OnUpdateWhenIdle(CCmdUI* ui);
     void SetSettingsCommands(BOOL enable);
     DWORD CurrentJobSettings() const;
-    std::string SpoolDir() const;
+    // A directory the library names (kDirProgram, kDirSpool), asked at each call.
+    std::string LibraryDir(WORD kind) const;
     void CloseFrame();
     // The loop's end of one job: close the reader, end the job at the library.
     DWORD EndJob(const char* fileName);

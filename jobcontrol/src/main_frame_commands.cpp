@@ -7,6 +7,7 @@
 #include "local_printer_name.h"
 #include "main_frame.h"
 #include "resource_ids.h"
+#include "setting_rules.h"
 #include "small_dialogs.h"
 #include "tsncp_app.h"
 #include "commdlg.h"
@@ -41,14 +42,6 @@ BOOL StartProgram(const CString& path, WORD show) {
 
 } // namespace
 
-CString CMainFrame::ProgramDir() const {
-    char dir[256] = {};
-    if (m_lib.GetTSFWDirPath != nullptr) {
-        m_lib.GetTSFWDirPath(kDirProgram, dir);
-    }
-    return CString(dir);
-}
-
 INT_PTR CMainFrame::RunInDialogFrame(CProgramDialog& dialog, UINT command) {
     m_bNoModal = FALSE;
     m_bResumeAfterDialog = !m_bPaused;
@@ -58,16 +51,16 @@ INT_PTR CMainFrame::RunInDialogFrame(CProgramDialog& dialog, UINT command) {
         const DWORD settings = CurrentJobSettings() & 0xFF;
         switch (command) {
         case kCmdJobSettingA:
-            SetJobOption1Button(static_cast<WORD>(settings & 3), TRUE);
+            SetJobOption1Button(static_cast<WORD>(FieldOf(settings, kFieldOption1)), TRUE);
             break;
         case kCmdJobSettingB:
-            SetJobOption2Button(static_cast<WORD>((settings >> 2) & 3), TRUE);
+            SetJobOption2Button(static_cast<WORD>(FieldOf(settings, kFieldOption2)), TRUE);
             break;
         case kCmdJobSettingC:
-            SetDensityButton(static_cast<WORD>((settings >> 4) & 7), TRUE);
+            SetDensityButton(static_cast<WORD>(FieldOf(settings, kFieldDensity)), TRUE);
             break;
         case kCmdPowerSave:
-            SetPowerSaveButton(static_cast<WORD>((settings >> 7) & 1), TRUE);
+            SetPowerSaveButton(static_cast<WORD>(FieldOf(settings, kFieldPowerSave)), TRUE);
             break;
         default:
             break;
@@ -110,8 +103,8 @@ void CMainFrame::OnUpdateModel() {
     RunInDialogFrame(dialog, kCmdUpdateModel);
     // The model may have changed what the two option buttons allow.
     const DWORD settings = CurrentJobSettings() & 0xFF;
-    SetJobOption1Button(static_cast<WORD>(settings & 3), m_bIdle);
-    SetJobOption2Button(static_cast<WORD>((settings >> 2) & 3), m_bIdle);
+    SetJobOption1Button(static_cast<WORD>(FieldOf(settings, kFieldOption1)), m_bIdle);
+    SetJobOption2Button(static_cast<WORD>(FieldOf(settings, kFieldOption2)), m_bIdle);
 }
 
 void CMainFrame::OnPrinterProperties() {
@@ -139,7 +132,7 @@ void CMainFrame::OnPrinterProperties() {
 }
 
 void CMainFrame::OnStatusDisplay() {
-    const CString dir = ProgramDir();
+    const CString dir(LibraryDir(kDirProgram));
     char title[256] = {};
     // Read as data only: a code file of that name is never run.
     if (HMODULE res = LoadLibraryExA(dir + "\\nqtpsdrc.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
@@ -162,7 +155,7 @@ void CMainFrame::OnTestPage() {
     if (FindWindowA(nullptr, kTestPageTitle) != nullptr) {
         return;
     }
-    StartProgram(ProgramDir() + "\\NQTEST.EXE", SW_SHOW);
+    StartProgram(CString(LibraryDir(kDirProgram) + "\\NQTEST.EXE"), SW_SHOW);
     Invalidate(TRUE);
     UpdateWindow();
 }

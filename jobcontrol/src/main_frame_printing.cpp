@@ -54,10 +54,10 @@ BOOL ReadFileFacts(const char* path, JobRecord& record, DWORD& time) {
 
 } // namespace
 
-std::string CMainFrame::SpoolDir() const {
+std::string CMainFrame::LibraryDir(WORD kind) const {
     char dir[256] = {};
     if (m_lib.GetTSFWDirPath != nullptr) {
-        m_lib.GetTSFWDirPath(kDirSpool, dir);
+        m_lib.GetTSFWDirPath(kind, dir);
     }
     return dir;
 }
@@ -219,7 +219,7 @@ void CMainFrame::AddJobFromRecord(const JobRecord& notice) {
         return;
     }
     // A name that is not a plain job file of the spool directory is dropped, no file touched.
-    const std::string path = JobFilePath(SpoolDir(), notice);
+    const std::string path = JobFilePath(LibraryDir(kDirSpool), notice);
     if (path.empty()) {
         return;
     }

@@ -1,5 +1,6 @@
 #include "progress_status_bar.h"
 
+#include "solid_fill.h"
 #include "tsncp_app.h"
 
 BEGIN_MESSAGE_MAP(CProgressStatusBar, CStatusBar)
@@ -9,24 +10,18 @@ END_MESSAGE_MAP()
 namespace {
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-void Fill(HDC dc, const RECT& rect, COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-}
-
-// Text over part, centred on the whole pane, clipped to the part.
-void DrawShare(HDC dc, const char* text, const RECT& pane, const RECT& part, COLORREF back,
-               COLORREF ink) {
+// Text over part, drawn in at with format, clipped to the part.
+void DrawShare(HDC dc, const char* text, const RECT& at, UINT format, const RECT& part,
+               COLORREF back, COLORREF ink) {
     if (part.right <= part.left) {
         return;
     }
-    Fill(dc, part, back);
+    tsncp::FillSolid(dc, part, back);
     SetTextColor(dc, ink);
     HRGN clip = CreateRectRgnIndirect(&part);
     SelectClipRgn(dc, clip);
-    RECT at{pane.left, 2, pane.right, pane.bottom};
-    DrawTextA(dc, text, -1, &at, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    RECT box = at;
+    DrawTextA(dc, text, -1, &box, format | DT_SINGLELINE | DT_NOPREFIX);
     SelectClipRgn(dc, nullptr);
     DeleteObject(clip);
 }
@@ -34,7 +29,8 @@ void DrawShare(HDC dc, const char* text, const RECT& pane, const RECT& part, COL
 
 void CProgressStatusBar::SetStatusText(const char* text) {
     m_strPaneText = text;
-    SetPaneText(0, text, TRUE);
+    // Painted once, by the invalidate and update below.
+    SetPaneText(0, text, FALSE);
     if (m_hWnd != nullptr) {
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
         ::UpdateWindow(m_hWnd);
@@ -77,14 +73,8 @@ void CProgressStatusBar::PaintPanes(HDC dc) {
     RECT pane0{};
     GetItemRect(0, &pane0);
     InflateRect(&pane0, -1, -1);
-    Fill(dc, pane0, face);
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    HRGN clip = CreateRectRgnIndirect(&pane0);
-    SelectClipRgn(dc, clip);
-    RECT at0{pane0.left + 10 - 1, 2, pane0.right, pane0.bottom};
-    DrawTextA(dc, m_strPaneText, -1, &at0, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-    SelectClipRgn(dc, nullptr);
-    DeleteObject(clip);
+    DrawShare(dc, m_strPaneText, {pane0.left + 10 - 1, 2, pane0.right, pane0.bottom}, DT_LEFT,
+              pane0, face, GetSysColor(COLOR_BTNTEXT));
 
     SelectObject(dc, static_cast<HFONT>(app->m_fontBold));
     RECT pane1{};
@@ -93,8 +83,10 @@ void CProgressStatusBar::PaintPanes(HDC dc) {
     CString text;
     text.Format("%d%%", m_nPercent);
     const int split = pane1.left + (pane1.right - pane1.left) * m_nPercent / 100;
-    DrawShare(dc, text, pane1, {pane1.left, pane1.top, split, pane1.bottom}, kBlue, face);
-    DrawShare(dc, text, pane1, {split, pane1.top, pane1.right, pane1.bottom}, face, kBlue);
+    // Centred on the whole pane in both shares.
+    const RECT at1{pane1.left, 2, pane1.right, pane1.bottom};
+    DrawShare(dc, text, at1, DT_CENTER, {pane1.left, pane1.top, split, pane1.bottom}, kBlue, face);
+    DrawShare(dc, text, at1, DT_CENTER, {split, pane1.top, pane1.right, pane1.bottom}, face, kBlue);
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);
 }

@@ -136,7 +136,6 @@ LRESULT CQueueView::OnHeaderNotice(WPARAM wParam, LPARAM lParam) {
     const auto* hdr = reinterpret_cast<const NMHEADERA*>(lParam);
     if (hdr->hdr.code == HDN_ITEMCHANGED && hdr->pitem != nullptr && hdr->iItem >= 0 &&
         hdr->iItem < 4 && (hdr->pitem->mask & HDI_WIDTH)) {
-        m_aColumnWidth[hdr->iItem] = hdr->pitem->cxy;
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
         return 0;
     }
@@ -238,20 +237,13 @@ void CQueueView::Drop() {
     if (!m_bDragging) {
         return;
     }
-    ::ReleaseCapture();
-    m_bDragging = FALSE;
-    ::SetCursor(m_hCursorPrev);
+    EndDrag();
     CTsncpDoc* doc = GetDocument();
     if (m_nDropIndex == 0) {
         AfxMessageBox(kIdsDragRefused, MB_OK);
     } else if (m_nDropIndex > 0 && doc != nullptr && !doc->IsJobSelected(m_nDropIndex)) {
-        MoveSelectedJobs();
-    }
-    SyncSelection();
-}
-
-void CQueueView::MoveSelectedJobs() {
-    if (CTsncpDoc* doc = GetDocument()) {
+        // The selected jobs behind the head go to the drop row.
         doc->MoveSelectedJobs(m_nDropIndex);
     }
+    SyncSelection();
 }

@@ -38,8 +38,6 @@ class CQueueView : public CListView {
     void BeginDrag();
     void DragOver(int row);
     void Drop();
-    // The selected jobs behind the head go to the drop row.
-    void MoveSelectedJobs();
     // A double-click on a row: the details of that job, unless they are open.
     void OpenDetails(int row);
 
@@ -47,7 +45,7 @@ class CQueueView : public CListView {
     int m_aColumnWidth[4] = {150, 150, 150, 150};
     int m_cxClient = 0;
     CImageList m_imageList;
-    COLORREF m_clrTextBk = GetSysColor(COLOR_WINDOW);
+    // The rows' and the pictures' background, the window colour at creation.
     COLORREF m_clrBkgnd = GetSysColor(COLOR_WINDOW);
     BOOL m_bDragging = FALSE;
     BOOL m_bHasFocus = TRUE;

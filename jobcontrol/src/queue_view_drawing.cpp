@@ -5,18 +5,13 @@
 
 #include "queue_view.h"
 #include "short_string.h"
+#include "solid_fill.h"
 
 using namespace tsncp;
 
 namespace {
 
 constexpr UINT kTextFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP;
-
-void Fill(HDC dc, const RECT& rect, COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-}
 
 } // namespace
 
@@ -47,11 +42,11 @@ void CQueueView::DrawItem(LPDRAWITEMSTRUCT item) {
     if (selected) {
         oldText = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
         oldBack = SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
-        Fill(dc, rowRect, GetSysColor(COLOR_HIGHLIGHT));
+        FillSolid(dc, rowRect, GetSysColor(COLOR_HIGHLIGHT));
     } else {
         oldText = SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        oldBack = SetBkColor(dc, m_clrTextBk);
-        Fill(dc, rowRect, m_clrTextBk);
+        oldBack = SetBkColor(dc, m_clrBkgnd);
+        FillSolid(dc, rowRect, m_clrBkgnd);
     }
     const COLORREF imageColour = (lv.state & LVIS_CUT) ? m_clrBkgnd
                                  : selected            ? GetSysColor(COLOR_HIGHLIGHT)

@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "job_file_name.h"
+#include "library_export.h"
 #include "main_frame.h"
 #include "queue_view.h"
 #include "resource_ids.h"
+#include "setting_rules.h"
 #include "tsncp_app.h"
 
 IMPLEMENT_DYNCREATE(CTsncpDoc, CDocument)
@@ -18,11 +20,6 @@ void DeleteAll(CObList& list) {
     while (!list.IsEmpty()) {
         delete list.RemoveTail();
     }
-}
-
-HMODULE Library() {
-    auto* app = dynamic_cast<CTsncpApp*>(AfxGetApp());
-    return app != nullptr ? app->m_hTsLib : nullptr;
 }
 
 } // namespace
@@ -186,7 +183,7 @@ void CTsncpDoc::Refill() {
 
 DWORD CTsncpDoc::QueryJobSettings() const {
     using Query = DWORD(WINAPI*)(int);
-    HMODULE lib = Library();
+    HMODULE lib = tsncp::ProgramLibrary();
     auto query =
         lib != nullptr ? reinterpret_cast<Query>(GetProcAddress(lib, "QueryJobSettings")) : nullptr;
     return query != nullptr ? query(kKindQueryCurrent) : 0;
@@ -197,7 +194,7 @@ WORD CTsncpDoc::QueryJobOption1(DWORD* out) const {
     if (out != nullptr) {
         *out = word;
     }
-    return static_cast<WORD>(word & 3);
+    return static_cast<WORD>(tsncp::FieldOf(word, tsncp::kFieldOption1));
 }
 
 WORD CTsncpDoc::QueryJobOption2(DWORD* out) const {
@@ -205,7 +202,7 @@ WORD CTsncpDoc::QueryJobOption2(DWORD* out) const {
     if (out != nullptr) {
         *out = word;
     }
-    return static_cast<WORD>((word >> 2) & 3);
+    return static_cast<WORD>(tsncp::FieldOf(word, tsncp::kFieldOption2));
 }
 
 WORD CTsncpDoc::QueryDensityLevel(DWORD* out) const {
@@ -213,7 +210,7 @@ WORD CTsncpDoc::QueryDensityLevel(DWORD* out) const {
     if (out != nullptr) {
         *out = word;
     }
-    return static_cast<WORD>((word >> 4) & 7);
+    return static_cast<WORD>(tsncp::FieldOf(word, tsncp::kFieldDensity));
 }
 
 std::string CTsncpDoc::DeletablePath(const CTSJob& job) const {
@@ -250,7 +247,7 @@ BOOL CTsncpDoc::SaveQueue() {
 BOOL CTsncpDoc::SaveModified() {
     if (!IsModified()) {
         using Reset = DWORD(WINAPI*)(DWORD);
-        HMODULE lib = Library();
+        HMODULE lib = tsncp::ProgramLibrary();
         if (auto reset = lib != nullptr
                              ? reinterpret_cast<Reset>(GetProcAddress(lib, "ResetHandle"))
                              : nullptr) {

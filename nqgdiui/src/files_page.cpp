@@ -8,14 +8,12 @@
 #include "printer_info.h"
 #include "process_state.h"
 #include "property_pages.h"
-#include "resource_strings.h"
 #include "ui_messages.h"
 
 #include <commdlg.h>
 
 #include <array>
 #include <cstring>
-#include <mutex>
 #include <string_view>
 
 namespace nqgdiui {
@@ -84,6 +82,12 @@ bool Checked(HWND page, int control) {
     return IsDlgButtonChecked(page, control) == BST_CHECKED;
 }
 
+// Whether a path fits a file field as ANSI, its NUL included.
+bool FitsField(const WCHAR* path) {
+    const int needed = WideCharToMultiByte(CP_ACP, 0, path, -1, nullptr, 0, nullptr, nullptr);
+    return needed > 0 && needed <= static_cast<int>(PDM_TEXT_CHARS);
+}
+
 // The edit's text as ANSI; false (and empty) when it does not fit the field.
 bool EditPath(HWND page, int edit, char (&out)[PDM_TEXT_CHARS]) {
     WCHAR text[MAX_PATH] = {};
@@ -91,8 +95,7 @@ bool EditPath(HWND page, int edit, char (&out)[PDM_TEXT_CHARS]) {
     out[0] = '\0';
     if (text[0] == 0)
         return true;
-    const int needed = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0 || needed > static_cast<int>(PDM_TEXT_CHARS))
+    if (!FitsField(text))
         return false;
     WideCharToMultiByte(CP_ACP, 0, text, -1, out, PDM_TEXT_CHARS, nullptr, nullptr);
     return true;
@@ -142,14 +145,6 @@ void UpdateEndPageGroup(HWND page, PageState& p, int file) {
     KeepRemoteDisabled(page, p);
 }
 
-void UpdateCoverPageGroup(HWND page, PageState& p) {
-    UpdateEndPageGroup(page, p, COVER_FILE);
-}
-
-void UpdateTrailerPageGroup(HWND page, PageState& p) {
-    UpdateEndPageGroup(page, p, TRAILER_FILE);
-}
-
 void UpdateOverlayGroup(HWND page, PageState& p) {
     PrivateDevmode& d = Private(p);
     if (d.wOverlayFirst == 0)
@@ -177,8 +172,8 @@ void UpdateOverlayGroup(HWND page, PageState& p) {
 void UpdateFileGroups(HWND page, PageState& p) {
     if (p.remote)
         return;
-    UpdateCoverPageGroup(page, p);
-    UpdateTrailerPageGroup(page, p);
+    UpdateEndPageGroup(page, p, COVER_FILE);
+    UpdateEndPageGroup(page, p, TRAILER_FILE);
 }
 
 void UpdateGroupOf(HWND page, PageState& p, int file) {
@@ -212,14 +207,13 @@ void InitPage(HWND page, PageState& p) {
     if (!IsTwoSidedPaper(p.session->working.dmPublic.dmPaperSize))
         d.wTwoSided &= static_cast<uint16_t>(~PDM_TWOSIDED_ON);
     UpdateTwoSidedGroup(page, p);
-    UpdateCoverPageGroup(page, p);
-    UpdateTrailerPageGroup(page, p);
+    UpdateEndPageGroup(page, p, COVER_FILE);
+    UpdateEndPageGroup(page, p, TRAILER_FILE);
     UpdateOverlayGroup(page, p);
     if (!p.session->mayChange) {
         EnableControls(page, kChangeControls, false);
         EnableWindow(page, FALSE);
     }
-    KeepRemoteDisabled(page, p);
 }
 
 void DefaultFileOf(PageState& p, int file) {
@@ -248,8 +242,8 @@ void RestoreFilesPageDefaults(HWND page, PageState& p) {
     UpdateTwoSidedGroup(page, p);
     if (!p.remote) {
         UpdateOverlayGroup(page, p);
-        UpdateCoverPageGroup(page, p);
-        UpdateTrailerPageGroup(page, p);
+        UpdateEndPageGroup(page, p, COVER_FILE);
+        UpdateEndPageGroup(page, p, TRAILER_FILE);
     }
     PageChanged(page);
     SetFocus(GetDlgItem(page, DEFAULTS));
@@ -262,20 +256,14 @@ void Browse(HWND page, PageState& p, int file) {
     WCHAR path[MAX_PATH] = {};
     WCHAR title[80] = {};
     WCHAR dialogTitle[130] = {};
-    WCHAR filter[FILTER_CHARS + 2];
-    char programDir[MAX_PATH];
-    {
-        std::lock_guard<std::mutex> hold(UiLock());
-        std::memcpy(filter, Paths().fileFilter, sizeof filter);
-        std::memcpy(programDir, Paths().programDir, sizeof programDir);
-    }
+    const ProcessPaths paths = CopyPaths();
     WCHAR initialDir[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, programDir, -1, initialDir, MAX_PATH);
+    MultiByteToWideChar(CP_ACP, 0, paths.programDir, -1, initialDir, MAX_PATH);
     LoadStringW(p.session->resourceLibrary, 8755, dialogTitle, 130);
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = page;
-    ofn.lpstrFilter = filter;
+    ofn.lpstrFilter = paths.fileFilter;
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = path;
     ofn.nMaxFile = MAX_PATH;
@@ -293,8 +281,7 @@ void Browse(HWND page, PageState& p, int file) {
         PageChanged(page);
         return;
     }
-    const int needed = WideCharToMultiByte(CP_ACP, 0, path, -1, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0 || needed > static_cast<int>(PDM_TEXT_CHARS)) {
+    if (!FitsField(path)) {
         ShowUiMessage(28);
         return;
     }
@@ -306,28 +293,22 @@ void Browse(HWND page, PageState& p, int file) {
     PageChanged(page);
 }
 
-int FileOfEdit(int control) {
+// The file whose control of this kind (edit or browse) the control is; -1 for none.
+int FileOf(int FileControls::*kind, int control) {
     for (int file = 0; file < PAGE_FILES; ++file)
-        if (kFiles[file].edit == control)
-            return file;
-    return -1;
-}
-
-int FileOfBrowse(int control) {
-    for (int file = 0; file < PAGE_FILES; ++file)
-        if (kFiles[file].browse == control)
+        if (kFiles[file].*kind == control)
             return file;
     return -1;
 }
 
 INT_PTR OnCommand(HWND page, PageState& p, int control, WORD notice) {
     PrivateDevmode& d = Private(p);
-    if (const int file = FileOfEdit(control); file >= 0) {
+    if (const int file = FileOf(&FileControls::edit, control); file >= 0) {
         if (notice == EN_CHANGE && !EditPath(page, control, FileField(d, file)))
             FileField(d, file)[0] = '\0'; // a path that does not fit counts as absent
         return TRUE;
     }
-    if (const int file = FileOfBrowse(control); file >= 0) {
+    if (const int file = FileOf(&FileControls::browse, control); file >= 0) {
         Browse(page, p, file);
         return TRUE;
     }
@@ -420,13 +401,13 @@ bool CheckFile(HWND page, PageState& p, int file) {
     const bool fits = EditPath(page, f.edit, field);
     if ((d.wOptions & f.bit) == 0)
         return true;
-    const bool model70 = d.dwPrinterType == 70;
-    int type = 0;
-    bool typeRead = false;
+    bool wrongType = false; // model 70 takes only the types 0 and 3
     bool failed = !fits || field[0] == '\0';
     if (!failed) {
-        typeRead = ReadOverlayType(field, &type) != FALSE;
-        failed = !typeRead || (model70 && type != 0 && type != 3);
+        int type = 0;
+        const bool typeRead = ReadOverlayType(field, &type) != FALSE;
+        wrongType = typeRead && d.dwPrinterType == 70 && type != 0 && type != 3;
+        failed = !typeRead || wrongType;
     }
     if (!failed && std::strcmp(field, p.checked[file]) != 0) {
         // Copied once per choice: a file not chosen again is not copied again.
@@ -436,7 +417,7 @@ bool CheckFile(HWND page, PageState& p, int file) {
     }
     if (!failed)
         return true;
-    ShowUiMessage(!fits ? 28 : model70 && typeRead && type != 0 && type != 3 ? 30 : 21);
+    ShowUiMessage(!fits ? 28 : wrongType ? 30 : 21);
     d.wOptions &= static_cast<uint16_t>(~f.bit);
     DefaultFileOf(p, file);
     p.checked[file][0] = '\0';

@@ -1,25 +1,19 @@
 #include "overlay_files.h"
 
 #include "devmode_defaults.h"
+#include "gdi_file.h"
 #include "process_state.h"
 #include "text_copy.h"
 
 #include <cstdio>
 #include <cstring>
-#include <mutex>
+#include <span>
 #include <strings.h>
 
 namespace nqgdiui {
 namespace {
 
-constexpr DWORD GDI_HEADER_BYTES = 544;
-constexpr size_t PACKED_MAGIC_OFFSET = 38;
 constexpr size_t TARGET_CHARS = 128; // what the comparison with the copy takes
-
-void GdiFileDir(char (&dir)[MAX_PATH]) {
-    std::lock_guard<std::mutex> hold(UiLock());
-    std::memcpy(dir, Paths().gdiFileDir, sizeof dir);
-}
 
 void ListCopiedFile(const char* name) {
     char ini[MAX_PATH];
@@ -40,28 +34,23 @@ BOOL ReadOverlayType(const char* path, int* type) {
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return FALSE;
-    BYTE header[GDI_HEADER_BYTES];
+    std::byte bytes[GDI_HEADER_SIZE];
     DWORD got = 0;
-    const BOOL read = ReadFile(file, header, sizeof header, &got, nullptr);
+    const BOOL read = ReadFile(file, bytes, sizeof bytes, &got, nullptr);
     CloseHandle(file);
-    if (!read || got != sizeof header)
+    // Either header form; a short file or one of neither form is no overlay.
+    GdiPageHeader header;
+    if (!read || !LoadPageHeader(std::span<const std::byte>(bytes, got), header))
         return FALSE;
-    if (std::memcmp(header, "TSNT", 4) == 0) {
-        *type = header[12] | (header[13] << 8);
-        return TRUE;
-    }
-    if (std::memcmp(header + PACKED_MAGIC_OFFSET, "TSFW", 4) == 0) {
-        *type = static_cast<int16_t>(header[8] | (header[9] << 8));
-        return TRUE;
-    }
-    return FALSE;
+    *type = header.resolutionCode;
+    return TRUE;
 }
 
 BOOL CopyOverlayToSpoolDir(const char* path) {
     if (path == nullptr || path[0] == '\0')
         return FALSE;
-    char dir[MAX_PATH];
-    GdiFileDir(dir);
+    const ProcessPaths paths = CopyPaths();
+    const char* dir = paths.gdiFileDir;
     const char* slash = std::strrchr(path, '\\');
     char target[MAX_PATH];
     if (slash == nullptr)

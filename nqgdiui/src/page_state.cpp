@@ -5,18 +5,12 @@
 
 #include <commdlg.h>
 
-#include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
 
 namespace nqgdiui {
 namespace {
-
-void CopyPath(const WCHAR (&from)[MAX_PATH], WCHAR (&to)[MAX_PATH]) {
-    std::lock_guard<std::mutex> hold(UiLock());
-    std::memcpy(to, from, sizeof to);
-}
 
 // The pairs of a table as WinHelp takes them: id, help id, ..., 0, 0. Kept
 // per table for the process, so the help call may read them at any time.
@@ -41,11 +35,7 @@ const DWORD* HelpPairs(std::span<const HelpEntry> table) {
 } // namespace
 
 UiSession* SessionFromPage(LPARAM lParam) {
-    // A page gets its PROPSHEETPAGEW, whose lParam is the session; a dialog
-    // opened with the session gets the session itself.
-    auto* asSession = reinterpret_cast<UiSession*>(lParam);
-    if (IsValidUiSession(asSession))
-        return asSession;
+    // A page gets its PROPSHEETPAGEW, whose lParam is the session.
     auto* page = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
     if (page == nullptr)
         return nullptr;
@@ -105,13 +95,12 @@ bool AnswerPageColour(HWND page, UINT msg, WPARAM wParam, INT_PTR* answer) {
 
 bool AnswerPageHelp(HWND, UINT msg, WPARAM wParam, LPARAM lParam,
                     std::span<const HelpEntry> table) {
-    WCHAR formsHelp[MAX_PATH];
     if (msg == WM_HELP) {
         auto* info = reinterpret_cast<const HELPINFO*>(lParam);
         if (info == nullptr)
             return true;
-        CopyPath(Paths().formsHelp, formsHelp);
-        WinHelpW(static_cast<HWND>(info->hItemHandle), formsHelp, HELP_WM_HELP,
+        const ProcessPaths paths = CopyPaths();
+        WinHelpW(static_cast<HWND>(info->hItemHandle), paths.formsHelp, HELP_WM_HELP,
                  reinterpret_cast<ULONG_PTR>(HelpPairs(table)));
         return true;
     }
@@ -124,9 +113,8 @@ bool AnswerPageHelp(HWND, UINT msg, WPARAM wParam, LPARAM lParam,
 }
 
 void ShowOptionsHelp(HWND page) {
-    WCHAR optionsHelp[MAX_PATH];
-    CopyPath(Paths().optionsHelp, optionsHelp);
-    WinHelpW(page, optionsHelp, HELP_CONTENTS, 0);
+    const ProcessPaths paths = CopyPaths();
+    WinHelpW(page, paths.optionsHelp, HELP_CONTENTS, 0);
 }
 
 void EnableIfPermitted(HWND page, int control, bool wanted) {

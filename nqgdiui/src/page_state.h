@@ -32,8 +32,8 @@ struct HelpEntry {
 };
 
 // WM_INITDIALOG: the page's record with its COLOR_BTNFACE brush, kept in
-// DWL_USER. The session is the page's lParam (a PROPSHEETPAGEW's lParam for a
-// page, the session itself for a dialog); none when it is not a valid one.
+// DWL_USER. The session is the lParam of the page's PROPSHEETPAGEW; none
+// when it is not a valid one.
 PageState* CreatePageState(HWND page, UiSession* session);
 PageState* PageOf(HWND page);
 // WM_DESTROY: the brush deleted and the record freed.

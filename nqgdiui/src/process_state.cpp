@@ -24,4 +24,9 @@ void CopyResourceLibraryPath(WCHAR (&out)[MAX_PATH]) {
     std::memcpy(out, Paths().resourceLibrary, sizeof out);
 }
 
+ProcessPaths CopyPaths() {
+    std::lock_guard<std::mutex> hold(UiLock());
+    return Paths();
+}
+
 } // namespace nqgdiui

@@ -29,5 +29,7 @@ HMODULE& ThisModule();
 
 // The resource library's path as last recorded, copied under the lock.
 void CopyResourceLibraryPath(WCHAR (&out)[MAX_PATH]);
+// All the paths as last recorded, copied under the lock.
+ProcessPaths CopyPaths();
 
 } // namespace nqgdiui

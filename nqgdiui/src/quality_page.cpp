@@ -314,30 +314,12 @@ UINT CALLBACK QualityPageCallback(HWND, UINT msg, PROPSHEETPAGEW* page) {
             FreeResource(s->previewBitmap);
             s->previewBitmap = nullptr;
         }
-        if (h != nullptr) {
-            const DWORD colours = ColourCount(*h);
-            s->previewPalette = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
-                                            sizeof(LOGPALETTE) + colours * sizeof(PALETTEENTRY));
-            if (auto* logical = static_cast<LOGPALETTE*>(GlobalLock(s->previewPalette))) {
-                const auto* table =
-                    reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(h) + h->biSize);
-                logical->palVersion = 0x300;
-                logical->palNumEntries = static_cast<WORD>(colours);
-                for (DWORD i = 0; i < colours; ++i)
-                    logical->palPalEntry[i] =
-                        PALETTEENTRY{table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, 0};
-                GlobalUnlock(s->previewPalette);
-            }
-        }
         return TRUE;
     }
     if (msg == PSPCB_RELEASE) {
         if (s->previewBitmap != nullptr)
             FreeResource(s->previewBitmap);
-        if (s->previewPalette != nullptr)
-            GlobalFree(s->previewPalette);
         s->previewBitmap = nullptr;
-        s->previewPalette = nullptr;
     }
     return 0;
 }

@@ -23,7 +23,6 @@ struct UiSession {
     HMODULE resourceLibrary;
     HMODULE commonControls;
     HANDLE previewBitmap;
-    HGLOBAL previewPalette;
     UiSession* selfCheck;
 };
 

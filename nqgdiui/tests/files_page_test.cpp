@@ -35,12 +35,6 @@ class FilesPageTest : public PageHost {
         }
         WriteHostFile(path, bytes);
     }
-    std::string Ini(const char* section, const char* key) const {
-        char value[260] = {};
-        GetPrivateProfileStringA(section, key, "", value, sizeof value,
-                                 "C:\\WINNT\\system32\\NQGDI.INI");
-        return value;
-    }
     void Browse(int button, const std::string& path) {
         tsuser::ScriptFileDialogs({path});
         Click(button);

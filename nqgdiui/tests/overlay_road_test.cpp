@@ -3,6 +3,7 @@
 // where the driver looks and listed; a document printed through the whole
 // road with the page's DEVMODE carries it on every page, then on a range.
 #include "page_host.h"
+#include "page_controls.h"
 #include "png_bits.h"
 #include "printed_pages.h"
 #include "shell_command.h"
@@ -14,16 +15,8 @@
 namespace {
 
 using namespace nqgdiui;
+using namespace nqgdiui::page_controls::files;
 using testsupport::Shell;
-
-enum : int {
-    OVERLAY = 1140,
-    OVERLAY_BROWSE = 1148,
-    EVERY_PAGE = 1143,
-    RANGE = 1144,
-    RANGE_FIRST = 1145,
-    RANGE_LAST = 1146
-};
 
 std::string Quoted(const std::filesystem::path& p) {
     return "'" + p.string() + "'";
@@ -87,12 +80,6 @@ class OverlayRoad : public PageHost {
             .write(reinterpret_cast<const char*>(&out_), sizeof out_);
         return Quoted(file);
     }
-    std::string Ini(const char* key) const {
-        char value[64] = {};
-        GetPrivateProfileStringA("Overlay Files", key, "", value, sizeof value,
-                                 "C:\\WINNT\\system32\\NQGDI.INI");
-        return value;
-    }
 
     std::string env_;
     bool started_ = false;
@@ -121,7 +108,7 @@ TEST_F(OverlayRoad, TheChosenOverlayPrintsOnEveryPageThenOnARange) {
     ASSERT_EQ(session_->working.dmPrivate.dwPrinterType, 70);
     ASSERT_NE(OpenPage(FILES_PAGE_TEMPLATE, FilesPageProc), nullptr);
     Click(OVERLAY);
-    Click(EVERY_PAGE);
+    Click(OVERLAY_EVERY_PAGE);
     tsuser::ScriptFileDialogs({std::string("C:\\Forms\\FORM600.GDI")});
     Click(OVERLAY_BROWSE);
     EXPECT_EQ(Notify(PSN_KILLACTIVE).result, TRUE);
@@ -138,9 +125,9 @@ TEST_F(OverlayRoad, TheChosenOverlayPrintsOnEveryPageThenOnARange) {
         EXPECT_EQ(ReadHostFile(std::string("C:\\WINNT\\SYSTEM32\\TSSPOOL\\") + name).size(),
                   form.size());
     }
-    EXPECT_EQ(Ini("Total"), "2");
-    EXPECT_EQ(Ini("1"), "FORMENH.GDI");
-    EXPECT_EQ(Ini("2"), "FORM.GDI");
+    EXPECT_EQ(Ini("Overlay Files", "Total"), "2");
+    EXPECT_EQ(Ini("Overlay Files", "1"), "FORMENH.GDI");
+    EXPECT_EQ(Ini("Overlay Files", "2"), "FORM.GDI");
     Notify(PSN_APPLY);
     ASSERT_STREQ(out_.dmPrivate.szOverlayFile, "C:\\Forms\\FORM.GDI");
 
@@ -149,11 +136,12 @@ TEST_F(OverlayRoad, TheChosenOverlayPrintsOnEveryPageThenOnARange) {
     for (size_t k = 0; k < every.size(); ++k)
         EXPECT_EQ(OverlayOn(every[k], overlay[0]), 1) << "page " << k + 1;
 
-    Click(RANGE);
+    Click(OVERLAY_RANGE);
     Type(RANGE_FIRST, "2");
     Type(RANGE_LAST, "3");
     LeaveAndApply();
-    EXPECT_EQ(Ini("Total"), "2") << "not chosen again: neither copied nor listed again";
+    EXPECT_EQ(Ini("Overlay Files", "Total"), "2")
+        << "not chosen again: neither copied nor listed again";
     const auto range = Print(SaveOutput(), 4, 0);
     ASSERT_EQ(range.size(), 4u);
     const int want[] = {0, 1, 1, 0};

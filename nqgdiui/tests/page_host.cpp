@@ -143,10 +143,6 @@ std::string PageHost::Text(UINT id) const {
     return text;
 }
 
-std::string PageHost::Caption(UINT id) const {
-    return Text(id);
-}
-
 std::filesystem::path PageHost::Picture(const std::string& name) {
     const auto dir = std::filesystem::path(TS_BUILD_DIR) / "pictures" / "property_pages";
     std::filesystem::create_directories(dir);

@@ -45,7 +45,6 @@ class PageHost : public UiRoot {
     void Type(int id, const char* text); // the edit's text as typing leaves it: EN_CHANGE
     void Pick(int list, int position);   // CBN_DROPDOWN, then CBN_SELCHANGE
     std::vector<std::string> BoxTexts(); // the message boxes since the last call
-    std::string Caption(UINT id) const;  // a string of the resource library
     std::string Text(UINT id) const;     // a string of the resource library
     // Saves the page's picture under the build tree's pictures folder.
     std::filesystem::path Picture(const std::string& name);

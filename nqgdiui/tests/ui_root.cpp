@@ -52,6 +52,13 @@ void UiRoot::SetIni(const char* section, const char* key, const char* value) con
     ASSERT_TRUE(WritePrivateProfileStringA(section, key, value, "C:\\WINNT\\system32\\NQGDI.INI"));
 }
 
+std::string UiRoot::Ini(const char* section, const char* key) const {
+    char value[MAX_PATH] = {};
+    GetPrivateProfileStringA(section, key, "", value, sizeof value,
+                             "C:\\WINNT\\system32\\NQGDI.INI");
+    return value;
+}
+
 void UiRoot::SetCountry(int code) const {
     // The locale's country code, as the kernel stand-in answers it.
     ::setenv("TS_LOCALE_COUNTRY", std::to_string(code).c_str(), 1);

@@ -26,6 +26,7 @@ class UiRoot : public ::testing::Test {
     std::string ReadHostFile(const std::string& windowsPath) const;
     void WriteHostFile(const std::string& windowsPath, const std::string& bytes) const;
     void SetIni(const char* section, const char* key, const char* value) const;
+    std::string Ini(const char* section, const char* key) const; // "" when absent
     void SetCountry(int code) const;
     DWORD DevFlag() const; // 0xFFFFFFFF when absent
     std::vector<BYTE> PrinterData(const char16_t* name) const;

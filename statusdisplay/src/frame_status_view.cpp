@@ -3,15 +3,14 @@
 #include <cstdio>
 
 #include "main_frame.h"
+#include "resource_module.h"
 #include "winres.h"
 
 namespace {
 
+// Id 0 or below names no string: empty.
 std::string StringOf(HMODULE resources, int id) {
-    char text[512] = {};
-    if (id > 0)
-        LoadStringA(resources, static_cast<UINT>(id), text, sizeof text);
-    return text;
+    return id > 0 ? ResourceString(resources, static_cast<UINT>(id)) : std::string();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "main_frame.h"
 
+#include "resource_module.h"
 #include "service_key_hook.h"
 #include "version_dialog.h"
 #include "winres.h"
@@ -36,13 +37,6 @@ namespace {
 // caption and a border; no sizing border, no maximize box.
 constexpr DWORD kFrameStyle = 0x100A0000 | WS_CAPTION;
 constexpr char kFrameClass[] = "TsStatusDisplayFrame";
-
-std::string StringOf(HMODULE resources, UINT id, int size = 512) {
-    std::string text(static_cast<size_t>(size), '\0');
-    const int n = LoadStringA(resources, id, text.data(), size);
-    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return text;
-}
 
 } // namespace
 
@@ -125,7 +119,7 @@ void CMainFrame::PrepareSystemMenu() {
     menu->EnableMenuItem(SC_MAXIMIZE, MF_BYCOMMAND | MF_GRAYED);
     menu->EnableMenuItem(SC_SIZE, MF_BYCOMMAND | MF_GRAYED);
     menu->AppendMenu(MF_SEPARATOR);
-    menu->AppendMenu(MF_STRING, ID_VERSION_ITEM, StringOf(m_hResources, 8107).c_str());
+    menu->AppendMenu(MF_STRING, ID_VERSION_ITEM, ResourceString(m_hResources, 8107).c_str());
 }
 
 void CMainFrame::EnableCloseItem(bool enable) {
@@ -151,14 +145,14 @@ void CMainFrame::InstallServiceKey() {
     HMODULE resources = m_hResources;
     ServiceBoxes boxes;
     boxes.askClear = [resources] {
-        const std::string text = StringOf(resources, 57381, 128);
-        const std::string caption = StringOf(resources, 57382, 64);
+        const std::string text = ResourceString(resources, 57381, 128);
+        const std::string caption = ResourceString(resources, 57382, 64);
         return MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONWARNING) ==
                IDYES;
     };
     boxes.tellFailed = [resources] {
-        const std::string text = StringOf(resources, 57383, 128);
-        const std::string caption = StringOf(resources, 57384, 64);
+        const std::string text = ResourceString(resources, 57383, 128);
+        const std::string caption = ResourceString(resources, 57384, 64);
         MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONWARNING);
     };
     InstallServiceKeyHook(*m_engine, std::move(boxes), m_setup.program);
@@ -224,7 +218,7 @@ LRESULT CMainFrame::OnSetFocus(WPARAM, LPARAM) {
 
 void CMainFrame::OnDelete() {
     m_engine->OnDelete([this] {
-        const std::string question = StringOf(m_hResources, 8000);
+        const std::string question = ResourceString(m_hResources, 8000);
         return AfxMessageBox(question.c_str(), MB_YESNO) == IDYES;
     });
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "main_frame.h"
+#include "resource_module.h"
 #include "winres.h"
 
 namespace {
@@ -38,12 +39,6 @@ const ButtonPlace kButtons[] = {
 
 // The order in which the bitmaps are loaded (indices into kButtons).
 constexpr int kBitmapOrder[] = {0, 1, 2, 3, 4, 5, 6, 9, 7, 8, 10};
-
-std::string StringOf(HMODULE resources, int id) {
-    char text[512] = {};
-    LoadStringA(resources, static_cast<UINT>(id), text, sizeof text);
-    return text;
-}
 
 } // namespace
 
@@ -86,7 +81,7 @@ bool CMainFrame::CreateButtons() {
             return false;
         button.SizeToContent();
     }
-    const int top = SlideCaptionTop(std::atoi(StringOf(m_hResources, 8105).c_str()));
+    const int top = SlideCaptionTop(std::atoi(ResourceString(m_hResources, 8105).c_str()));
     for (size_t i = 0; i < m_buttons.size(); ++i) {
         const ButtonPlace& place = kButtons[i];
         if (place.caption == 0)
@@ -96,7 +91,8 @@ bool CMainFrame::CreateButtons() {
             rect.top = top;
             rect.bottom = top + 20;
         }
-        m_buttons[i].SetCaption(StringOf(m_hResources, place.caption), rect);
+        m_buttons[i].SetCaption(ResourceString(m_hResources, static_cast<UINT>(place.caption)),
+                                rect);
     }
     return true;
 }
@@ -120,8 +116,8 @@ bool CMainFrame::CreateTexts() {
         return false;
     icon.SetIcon(LoadIconA(m_hResources, MAKEINTRESOURCEA(3352)));
     for (const TextPlace& t : texts) {
-        if (!t.control->Create(StringOf(m_hResources, t.text).c_str(), kStaticStyle, t.rect, this,
-                               static_cast<UINT>(t.id)))
+        if (!t.control->Create(ResourceString(m_hResources, static_cast<UINT>(t.text)).c_str(),
+                               kStaticStyle, t.rect, this, static_cast<UINT>(t.id)))
             return false;
     }
     const struct {
@@ -134,8 +130,9 @@ bool CMainFrame::CreateTexts() {
                   {IDC_SLIDE_HINT, {310, 68, 560, 93}, 9100}};
     for (size_t i = 0; i < m_heapStatics.size(); ++i) {
         m_heapStatics[i] = std::make_unique<CStatic>();
-        if (!m_heapStatics[i]->Create(StringOf(m_hResources, labels[i].text).c_str(), kStaticStyle,
-                                      labels[i].rect, this, static_cast<UINT>(labels[i].id)))
+        if (!m_heapStatics[i]->Create(
+                ResourceString(m_hResources, static_cast<UINT>(labels[i].text)).c_str(),
+                kStaticStyle, labels[i].rect, this, static_cast<UINT>(labels[i].id)))
             return false;
     }
     if (!m_pictures[0].Create("", kStaticStyle, {300, 100, 560, 245}, this, IDC_HELP_PICTURE))

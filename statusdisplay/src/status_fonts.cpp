@@ -3,14 +3,13 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "resource_module.h"
 #include "winres.h"
 
 namespace {
 
 int Number(HMODULE resources, UINT id) {
-    char text[32] = {};
-    LoadStringA(resources, id, text, sizeof text);
-    return std::atoi(text);
+    return std::atoi(ResourceString(resources, id, 32).c_str());
 }
 
 HFONT Make(HMODULE resources, UINT height, UINT width, UINT weight) {

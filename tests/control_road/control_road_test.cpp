@@ -7,6 +7,7 @@
 #include "job_file_pages.h"
 #include "png_bits.h"
 #include "printer_model.h"
+#include "road_tools.h"
 #include "running_programs.h"
 #include "shell_command.h"
 #include "ts_root.h"
@@ -32,11 +33,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using testsupport::PngBits;
+using testsupport::Quoted;
 using testsupport::Shell;
-
-std::string Quoted(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
 
 Bytes ReadAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -81,7 +79,7 @@ class ControlRoad : public ::testing::Test {
             kill(pid, SIGKILL);
         }
         if (printerStarted_) {
-            Shell(env_ + Quoted(TS_PRINTER) + " stop >/dev/null");
+            Printer("stop");
         }
         fs::remove_all(root_);
     }
@@ -89,20 +87,11 @@ class ControlRoad : public ::testing::Test {
     void SetPrinterModel(int model) { ASSERT_TRUE(testsupport::SetPrinterModel(root_, model)); }
     // The printer's script (conditions it raises by itself) is optional.
     bool StartPrinter(int model, int pageMs, const std::string& script = {}) {
-        std::string options;
-        if (!script.empty()) {
-            std::ofstream(root_ / "printer.script") << script;
-            options = " --script " + Quoted(root_ / "printer.script");
-        }
-        printerStarted_ =
-            Shell(env_ + Quoted(TS_PRINTER) + " start --model " + std::to_string(model) +
-                  " --page-ms " + std::to_string(pageMs) + options + " >/dev/null")
-                .has_value();
+        printerStarted_ = Road().StartPrinter(model, pageMs, root_ / "printer.script", script);
         return printerStarted_;
     }
-    bool Printer(const std::string& command) {
-        return Shell(env_ + Quoted(TS_PRINTER) + " " + command + " >/dev/null").has_value();
-    }
+    testsupport::RoadTools Road() const { return {root_, env_, TS_PRINTER, TS_SAMPLE}; }
+    bool Printer(const std::string& command) { return Road().Printer(command); }
     // A visible window of this root by its caption, or nullptr.
     HWND WindowTitled(const std::string& title) const {
         for (const auto& w : tsuser::Windows()) {
@@ -121,28 +110,14 @@ class ControlRoad : public ::testing::Test {
         }
         return nullptr;
     }
-    std::string PrinterLog() const {
-        return Shell(env_ + Quoted(TS_PRINTER) + " log").value_or("");
-    }
-    std::string BoxLog() const {
-        std::ifstream boxes(root_ / "msgbox" / "msgbox.log");
-        return std::string((std::istreambuf_iterator<char>(boxes)), {});
-    }
+    std::string PrinterLog() const { return Road().PrinterLog(); }
+    std::string BoxLog() const { return Road().MessageBoxLog(); }
     // Draws a job and stores it in the spool directory, not announced; its file name.
-    std::string Draw(int pages) {
-        auto path = Shell(env_ + Quoted(TS_SAMPLE) + " --pages " + std::to_string(pages));
-        if (!path) {
-            return {};
-        }
-        const std::string p = path->substr(0, path->find('\n'));
-        return p.substr(p.find_last_of('\\') + 1);
-    }
-    fs::path SpoolFile(const std::string& name) const { return root_ / "C/RLQ4X00/SPOOL" / name; }
+    std::string Draw(int pages) { return Road().Draw(pages); }
+    fs::path SpoolFile(const std::string& name) const { return Road().SpoolFile(name); }
     // The port monitor's hand-over; the library starts the control program when none runs.
     bool Announce(const std::string& name) {
-        return Shell(env_ + "TS_MSGBOX_SCRIPT=" + Quoted(answers_) + " " + Quoted(TS_SAMPLE) +
-                     " --announce " + name + " >/dev/null")
-            .has_value();
+        return Road().Announce(name, "TS_MSGBOX_SCRIPT=" + Quoted(answers_) + " ");
     }
     // The control program's processes of this root.
     std::vector<pid_t> ControlPids() const {
@@ -150,25 +125,9 @@ class ControlRoad : public ::testing::Test {
     }
     // Waits until the condition holds (at most seconds).
     template <typename Cond> bool WaitFor(Cond cond, int seconds) {
-        for (int i = 0; i < seconds * 10; ++i) {
-            if (cond()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return cond();
+        return testsupport::WaitFor(cond, seconds, std::chrono::milliseconds(100));
     }
-    std::vector<fs::path> Pngs() const {
-        std::vector<fs::path> pngs;
-        std::error_code ec;
-        for (const auto& f : fs::directory_iterator(root_ / "printer" / "pages", ec)) {
-            if (f.path().extension() == ".png") {
-                pngs.push_back(f.path());
-            }
-        }
-        std::sort(pngs.begin(), pngs.end());
-        return pngs;
-    }
+    std::vector<fs::path> Pngs() const { return Road().PrintedPngs(); }
     // The printed pages from index first on equal the jobs' pages in order.
     void ExpectPrinted(size_t first, const std::vector<std::vector<Bytes>>& jobs) {
         const auto pngs = Pngs();
@@ -407,20 +366,20 @@ TEST_F(ControlRoad, PowerSaveAndModelUpdateReachTheEmulatedPrinter) {
         }
         ASSERT_TRUE(WaitFor([&] { return WindowTitled(caption) == nullptr; }, 20)) << caption;
     };
-    auto log = [&] { return PrinterLog(); };
     dialog(8014, "Power save", {130, IDOK});
     // Model 69 takes power save as a command packet: 15 minutes, then 0 (off).
-    EXPECT_TRUE(WaitFor([&] { return log().find("power save 15 min") != std::string::npos; }, 20))
-        << log();
+    EXPECT_TRUE(
+        WaitFor([&] { return PrinterLog().find("power save 15 min") != std::string::npos; }, 20))
+        << PrinterLog();
     EXPECT_NE(Ini().find("IdleInterval=15"), std::string::npos);
     dialog(8014, "Power save", {140, IDOK});
-    EXPECT_TRUE(WaitFor([&] { return log().find("power save 0 min") != std::string::npos; }, 20))
-        << log();
+    EXPECT_TRUE(
+        WaitFor([&] { return PrinterLog().find("power save 0 min") != std::string::npos; }, 20))
+        << PrinterLog();
     EXPECT_NE(Ini().find("IdleInterval=-15"), std::string::npos);
 
     dialog(40013, "Identify the printer", {IDOK});
-    std::ifstream boxes(root_ / "msgbox" / "msgbox.log");
-    const std::string text((std::istreambuf_iterator<char>(boxes)), {});
+    const std::string text = BoxLog();
     EXPECT_NE(text.find("Detected printer: RL-Q4800"), std::string::npos) << text;
 
     PostMessageA(frame, WM_CLOSE, 0, 0);

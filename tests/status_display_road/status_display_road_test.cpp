@@ -12,6 +12,7 @@
 #include "job_record.h"
 #include "port_held_elsewhere.h"
 #include "printer_model.h"
+#include "road_tools.h"
 #include "shell_command.h"
 #include "ts_root.h"
 #include "ts_user.h"
@@ -40,8 +41,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using testsupport::Quoted;
-using testsupport::Shell;
 
 namespace {
 
@@ -84,27 +83,16 @@ class DisplayRoad : public ::testing::Test {
     bool StartPrinter(int model, int pageMs = 50, const std::string& script = {}) {
         if (!testsupport::SetPrinterModel(root_.root(), model))
             return false;
-        std::string options = " --page-ms " + std::to_string(pageMs);
-        if (!script.empty()) {
-            const fs::path file = root_.root() / "printer_script.txt";
-            std::ofstream(file) << script << "\n";
-            options += " --script " + Quoted(file);
-        }
-        return Shell(root_.env() + Quoted(TS_PRINTER) + " start --model " + std::to_string(model) +
-                     options + " >/dev/null")
-                   .has_value() &&
+        return Road().StartPrinter(model, pageMs, root_.root() / "printer_script.txt",
+                                   script.empty() ? script : script + "\n") &&
                (printerStarted_ = true);
     }
-    bool Printer(const std::string& words) {
-        return Shell(root_.env() + Quoted(TS_PRINTER) + " " + words + " >/dev/null").has_value();
+    testsupport::RoadTools Road() const {
+        return {root_.root(), root_.env(), TS_PRINTER, TS_SAMPLE};
     }
-    std::string PrinterLog() {
-        return Shell(root_.env() + Quoted(TS_PRINTER) + " log").value_or("");
-    }
-    std::string MessageBoxLog() const {
-        std::ifstream in(root_.root() / "msgbox" / "msgbox.log");
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    }
+    bool Printer(const std::string& words) { return Road().Printer(words); }
+    std::string PrinterLog() { return Road().PrinterLog(); }
+    std::string MessageBoxLog() const { return Road().MessageBoxLog(); }
     static size_t Occurrences(const std::string& text, const std::string& what) {
         size_t n = 0;
         for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -115,12 +103,7 @@ class DisplayRoad : public ::testing::Test {
         return testsupport::ProcessesRunning((root_.root() / "C/RLQ4X00" / exe).string());
     }
     template <typename Cond> static bool WaitFor(Cond cond, int seconds) {
-        for (int i = 0; i < seconds * 20; ++i) {
-            if (cond())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return cond();
+        return testsupport::WaitFor(cond, seconds, std::chrono::milliseconds(50));
     }
     // A window that is not a child (a dialog lists its owner as its parent).
     HWND TopWindow(const std::string& className, const std::string& caption = {}) const {
@@ -180,18 +163,9 @@ class DisplayRoad : public ::testing::Test {
         return testsupport::ClientPixel(p, x, y);
     }
     // Draws a job into the spool directory (not announced); its file name.
-    std::string Draw(int pages) {
-        auto path = Shell(root_.env() + Quoted(TS_SAMPLE) + " --pages " + std::to_string(pages));
-        if (!path)
-            return {};
-        const std::string p = path->substr(0, path->find('\n'));
-        return p.substr(p.find_last_of('\\') + 1);
-    }
+    std::string Draw(int pages) { return Road().Draw(pages); }
     // The port monitor's hand-over: the library starts the control program "ByDLL".
-    bool Announce(const std::string& name) {
-        return Shell(root_.env() + Quoted(TS_SAMPLE) + " --announce " + name + " >/dev/null")
-            .has_value();
-    }
+    bool Announce(const std::string& name) { return Road().Announce(name); }
     // Hands the job over, waits for the display the library starts for the
     // open cover and presses its delete button.
     void DeleteAtTheCoverOpenDisplay(const std::string& name) {
@@ -204,25 +178,9 @@ class DisplayRoad : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(tsuser::input::Click(GetDlgItem(display, 2014), {5, 5}, &error)) << error;
     }
-    fs::path SpoolFile(const std::string& name) const {
-        return root_.root() / "C/RLQ4X00/SPOOL" / name;
-    }
-    std::vector<fs::path> PrintedPngs() const {
-        std::vector<fs::path> pngs;
-        std::error_code ec;
-        for (const auto& f : fs::directory_iterator(root_.root() / "printer" / "pages", ec))
-            if (f.path().extension() == ".png")
-                pngs.push_back(f.path());
-        std::sort(pngs.begin(), pngs.end());
-        return pngs;
-    }
-    size_t PrintedPages() const {
-        size_t n = 0;
-        std::error_code ec;
-        for (const auto& f : fs::directory_iterator(root_.root() / "printer" / "pages", ec))
-            n += f.path().extension() == ".png";
-        return n;
-    }
+    fs::path SpoolFile(const std::string& name) const { return Road().SpoolFile(name); }
+    std::vector<fs::path> PrintedPngs() const { return Road().PrintedPngs(); }
+    size_t PrintedPages() const { return PrintedPngs().size(); }
 
     testsupport::InstalledRoot root_;
     std::string name_;

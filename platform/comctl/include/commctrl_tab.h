@@ -4,20 +4,8 @@
 // WM_NOTIFY with an NMHDR; TCM_SETCURSEL selects without telling.
 #pragma once
 
+#include "commctrl_notify.h" // NMHDR
 #include "winuser.h"
-
-// The header of every WM_NOTIFY of the common controls: the controls' own
-// notice header where there is one.
-#if __has_include("commctrl_notify.h")
-#include "commctrl_notify.h"
-#else
-struct NMHDR {
-    HWND hwndFrom;
-    UINT_PTR idFrom;
-    UINT code;
-};
-typedef NMHDR* LPNMHDR;
-#endif
 
 #define WC_TABCONTROLW u"SysTabControl32"
 #define WC_TABCONTROLA "SysTabControl32"

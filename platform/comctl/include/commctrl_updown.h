@@ -8,7 +8,7 @@
 // 100 down to 0.
 #pragma once
 
-#include "commctrl_tab.h" // NMHDR
+#include "commctrl_notify.h" // NMHDR
 #include "winuser.h"
 
 #define UPDOWN_CLASSW u"msctls_updown32"

@@ -45,14 +45,18 @@ void Notify(ListView& lv, UINT code, int item, UINT newState, UINT oldState, UIN
 
 // ---- items ----
 
-template <typename Item> void TakeItem(ListView& lv, ListItem& into, const Item& in) {
+// A text as the caller gives it: LPSTR_TEXTCALLBACK marks one the parent supplies.
+template <typename Char> void TakeText(ListText& into, const Char* text) {
+    into.callback = reinterpret_cast<INT_PTR>(text) == -1;
+    into.text = into.callback ? std::u16string() : TextIn(text);
+}
+
+template <typename Item> void TakeItem(ListItem& into, const Item& in) {
     if (in.mask & LVIF_TEXT) {
         if (into.texts.empty()) {
             into.texts.resize(1);
         }
-        auto& t = into.texts[0];
-        t.callback = reinterpret_cast<INT_PTR>(in.pszText) == -1;
-        t.text = t.callback ? std::u16string() : TextIn(in.pszText);
+        TakeText(into.texts[0], in.pszText);
     }
     if (in.mask & LVIF_IMAGE) {
         into.image = in.iImage;
@@ -60,7 +64,6 @@ template <typename Item> void TakeItem(ListView& lv, ListItem& into, const Item&
     if (in.mask & LVIF_PARAM) {
         into.lParam = in.lParam;
     }
-    (void)lv;
 }
 
 bool Before(const std::u16string& a, const std::u16string& b) {
@@ -77,8 +80,8 @@ template <typename Item> LRESULT InsertItem(ListView& lv, LPARAM lParam) {
         return -1;
     }
     ListItem item;
-    item.texts.resize(1);
-    TakeItem(lv, item, *in);
+    item.texts.resize(1); // the row's own text, also when LVIF_TEXT is not given
+    TakeItem(item, *in);
     size_t at = std::min(static_cast<size_t>(in->iItem), lv.items.size());
     const DWORD style = lv.Style();
     if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
@@ -111,14 +114,12 @@ template <typename Item> LRESULT SetItem(ListView& lv, LPARAM lParam) {
     }
     ListItem& item = lv.items[static_cast<size_t>(in->iItem)];
     if (in->iSubItem == 0) {
-        TakeItem(lv, item, *in);
+        TakeItem(item, *in);
     } else if (in->mask & LVIF_TEXT) {
         if (item.texts.size() <= static_cast<size_t>(in->iSubItem)) {
             item.texts.resize(static_cast<size_t>(in->iSubItem) + 1);
         }
-        auto& t = item.texts[static_cast<size_t>(in->iSubItem)];
-        t.callback = reinterpret_cast<INT_PTR>(in->pszText) == -1;
-        t.text = t.callback ? std::u16string() : TextIn(in->pszText);
+        TakeText(item.texts[static_cast<size_t>(in->iSubItem)], in->pszText);
     }
     if (in->mask & LVIF_STATE) {
         lv.SetState(in->iItem, in->state, in->stateMask);

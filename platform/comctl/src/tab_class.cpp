@@ -2,6 +2,8 @@
 // the display area, and the change of tab by mouse or arrow keys with
 // TCN_SELCHANGING (refusable) and TCN_SELCHANGE to the parent.
 #include "control_classes.h"
+#include "control_state.h"
+#include "control_text.h"
 #include "tab_control.h"
 
 #include "ts_root.h"
@@ -27,11 +29,8 @@ template <typename Fn> auto WithStrip(HWND tab, Fn fn) {
 }
 
 LRESULT Notify(HWND tab, UINT code) {
-    NMHDR header{tab, static_cast<UINT_PTR>(GetDlgCtrlID(tab)), code};
-    HWND parent = GetParent(tab);
-    return parent == nullptr
-               ? 0
-               : SendMessageW(parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    NMHDR header{};
+    return NotifyParent(tab, code, &header);
 }
 
 // A change of tab as the user makes it: the parent may keep the current one.
@@ -64,14 +63,6 @@ int HitTest(HWND tab, POINT at) {
     return -1;
 }
 
-std::u16string TextParam(const void* text, bool wide) {
-    if (text == nullptr) {
-        return {};
-    }
-    return wide ? std::u16string(static_cast<const char16_t*>(text))
-                : tsroot::Widen(static_cast<const char*>(text));
-}
-
 std::optional<TabItem> ItemAt(HWND tab, int index) {
     return WithStrip(tab, [&](TabStrip& s) -> std::optional<TabItem> {
         if (index < 0 || index >= static_cast<int>(s.items.size())) {
@@ -95,7 +86,9 @@ LRESULT SetItem(HWND tab, int index, const TCITEMW* item, bool wide, bool insert
         value = *known;
     }
     if (item->mask & TCIF_TEXT) {
-        value.text = TextParam(item->pszText, wide);
+        const void* text = item->pszText;
+        value.text = wide ? TextIn(static_cast<const char16_t*>(text))
+                          : TextIn(static_cast<const char*>(text));
     }
     if (item->mask & TCIF_PARAM) {
         value.param = item->lParam;
@@ -143,12 +136,12 @@ LRESULT GetItem(HWND tab, int index, TCITEMW* item, bool wide) {
     }
     const TabItem& value = *known;
     if ((item->mask & TCIF_TEXT) && item->pszText != nullptr && item->cchTextMax > 0) {
-        auto room = static_cast<size_t>(item->cchTextMax - 1);
         if (wide) {
-            std::u16string text = value.text.substr(0, room);
-            std::copy(text.begin(), text.end(), reinterpret_cast<char16_t*>(item->pszText));
-            reinterpret_cast<char16_t*>(item->pszText)[text.size()] = 0;
+            TextToBuffer(value.text, reinterpret_cast<char16_t*>(item->pszText), item->cchTextMax);
         } else {
+            // Cut at cchTextMax - 1 bytes even inside a character, as the tab
+            // control always has; TextToBuffer would stop short of it.
+            auto room = static_cast<size_t>(item->cchTextMax - 1);
             std::string text = tsroot::Narrow(value.text).substr(0, room);
             auto* out = reinterpret_cast<char*>(item->pszText);
             std::copy(text.begin(), text.end(), out);
@@ -315,11 +308,7 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterTabClass() {
-    WNDCLASSW wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = TabProc;
-    wc.lpszClassName = reinterpret_cast<LPCWSTR>(WC_TABCONTROLW);
-    RegisterClassW(&wc);
+    RegisterControlClass(WC_TABCONTROLW, TabProc);
 }
 
 } // namespace tscomctl

@@ -2,6 +2,7 @@
 // an arrow makes (UDN_DELTAPOS first, then the buddy's text and WM_VSCROLL or
 // WM_HSCROLL to the parent), and its two drawn arrow buttons.
 #include "control_classes.h"
+#include "control_state.h"
 
 #include "commctrl.h"
 #include "wingdi.h"
@@ -166,13 +167,10 @@ void Step(HWND hwnd, int direction) {
     CurrentPos(hwnd);
     UpDown s = Get(hwnd);
     NMUPDOWN nm{};
-    nm.hdr = NMHDR{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), UDN_DELTAPOS};
     nm.iPos = s.pos;
     nm.iDelta = s.upper >= s.lower ? direction : -direction;
-    if (HWND parent = GetParent(hwnd)) {
-        if (SendMessageW(parent, WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm)) != 0) {
-            return; // the parent refused the step
-        }
+    if (NotifyParent(hwnd, UDN_DELTAPOS, &nm) != 0) {
+        return; // the parent refused the step
     }
     int low = std::min(s.lower, s.upper);
     int high = std::max(s.lower, s.upper);

@@ -3,7 +3,7 @@
 // the messages a page sends to its sheet (the page's parent).
 #pragma once
 
-#include "commctrl_tab.h" // NMHDR
+#include "commctrl_tab.h" // NMHDR, and the messages of the sheet's tabs (IDC_PROPSHEET_TABS)
 #include "winuser.h"
 
 struct PROPSHEETPAGEW;

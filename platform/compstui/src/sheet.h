@@ -6,7 +6,6 @@
 #include "compstui.h"
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,7 +39,8 @@ class Sheet {
     bool AddPage(const PROPSHEETPAGEW* page);
     size_t PageCount() const { return pages_.size(); }
 
-    // Shows the sheet modally over owner until OK or Cancel closes it.
+    // Shows the sheet modally over owner until OK or Cancel closes it; the
+    // caller sees to it that there is a page.
     SheetOutcome Run(HWND owner, const std::u16string& caption, HICON icon);
 
     // The sheet window's messages.

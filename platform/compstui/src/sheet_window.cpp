@@ -154,10 +154,6 @@ bool Sheet::Layout(HWND owner, const std::u16string& caption) {
 
 SheetOutcome Sheet::Run(HWND owner, const std::u16string& caption, HICON icon) {
     shown_ = true;
-    if (pages_.empty()) {
-        SetLastError(ERROR_INVALID_PARAMETER); // a sheet without pages
-        return outcome_;
-    }
     bool ownerWasEnabled = owner != nullptr && IsWindowEnabled(owner);
     if (!Layout(owner, caption)) {
         return outcome_;

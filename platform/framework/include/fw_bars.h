@@ -99,6 +99,8 @@ class CStatusBar : public CControlBar {
   private:
     // Hands the panes' edges and texts to the control.
     void UpdateParts();
+    // Hands one pane's text, with its border style, to the control.
+    void SendPaneText(int index);
     struct Pane {
         UINT id;
         UINT style;

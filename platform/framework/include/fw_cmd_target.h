@@ -71,6 +71,21 @@ class CCmdTarget : public CObject {
   protected:
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
+
+    // The first entry of map, then of its bases' maps, that pred accepts, or
+    // nullptr.
+    template <typename Pred>
+    static const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, Pred pred) {
+        for (; map != nullptr; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
+            for (const AFX_MSGMAP_ENTRY* e = map->lpEntries;
+                 e->command != nullptr || e->update != nullptr || e->message != nullptr; ++e) {
+                if (pred(*e)) {
+                    return e;
+                }
+            }
+        }
+        return nullptr;
+    }
 };
 
 // One command's user-interface state, asked of the targets by DoUpdate.

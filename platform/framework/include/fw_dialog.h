@@ -107,6 +107,11 @@ class CDialog : public CWnd {
     BOOL m_bModal = FALSE;
     friend INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
+
+  private:
+    // The body of both Create calls: the modeless window of template name
+    // under m_pParentWnd, unless the dialog already has one.
+    BOOL CreateModeless(LPCSTR name);
 };
 
 // The dialog procedure of every framework dialog.

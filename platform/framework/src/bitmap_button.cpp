@@ -5,36 +5,39 @@ IMPLEMENT_DYNAMIC(CBitmapButton, CButton)
 
 namespace {
 
-// Loads a bitmap when it is named; FALSE when a named one is missing.
-template <typename Name> BOOL LoadOptional(CBitmap& bitmap, Name name, bool named) {
-    bitmap.DeleteObject();
-    return !named || bitmap.LoadBitmap(name);
+bool Named(LPCSTR name) {
+    return name != nullptr;
+}
+bool Named(UINT id) {
+    return id != 0;
+}
+
+// Loads the up bitmap, which is required, then each other state's bitmap
+// when it is named; FALSE when the up one or a named one is missing.
+template <typename Name>
+BOOL LoadStateBitmaps(CBitmap* const (&bitmaps)[4], const Name (&names)[4]) {
+    bitmaps[0]->DeleteObject();
+    if (!Named(names[0]) || !bitmaps[0]->LoadBitmap(names[0])) {
+        return FALSE;
+    }
+    BOOL all = TRUE;
+    for (int i = 1; i < 4; ++i) {
+        bitmaps[i]->DeleteObject();
+        all = (!Named(names[i]) || bitmaps[i]->LoadBitmap(names[i])) && all;
+    }
+    return all;
 }
 
 } // namespace
 
 BOOL CBitmapButton::LoadBitmaps(LPCSTR up, LPCSTR down, LPCSTR focus, LPCSTR disabled) {
-    m_bitmap.DeleteObject();
-    if (up == nullptr || !m_bitmap.LoadBitmap(up)) {
-        return FALSE;
-    }
-    BOOL all = TRUE;
-    all = LoadOptional(m_bitmapSel, down, down != nullptr) && all;
-    all = LoadOptional(m_bitmapFocus, focus, focus != nullptr) && all;
-    all = LoadOptional(m_bitmapDisabled, disabled, disabled != nullptr) && all;
-    return all;
+    return LoadStateBitmaps({&m_bitmap, &m_bitmapSel, &m_bitmapFocus, &m_bitmapDisabled},
+                            {up, down, focus, disabled});
 }
 
 BOOL CBitmapButton::LoadBitmaps(UINT up, UINT down, UINT focus, UINT disabled) {
-    m_bitmap.DeleteObject();
-    if (up == 0 || !m_bitmap.LoadBitmap(up)) {
-        return FALSE;
-    }
-    BOOL all = TRUE;
-    all = LoadOptional(m_bitmapSel, down, down != 0) && all;
-    all = LoadOptional(m_bitmapFocus, focus, focus != 0) && all;
-    all = LoadOptional(m_bitmapDisabled, disabled, disabled != 0) && all;
-    return all;
+    return LoadStateBitmaps({&m_bitmap, &m_bitmapSel, &m_bitmapFocus, &m_bitmapDisabled},
+                            {up, down, focus, disabled});
 }
 
 BOOL CBitmapButton::AutoLoad(UINT id, CWnd* parent) {

@@ -12,22 +12,6 @@ const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
     return GetThisMessageMap();
 }
 
-namespace {
-
-template <typename Pred> const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, Pred pred) {
-    for (; map != nullptr; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
-        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries;
-             e->command != nullptr || e->update != nullptr || e->message != nullptr; ++e) {
-            if (pred(*e)) {
-                return e;
-            }
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
 BOOL CCmdTarget::OnCmdMsg(UINT id, int code, CCmdUI* ui) {
     const AFX_MSGMAP* map = GetMessageMap();
     if (code == CN_UPDATE_COMMAND_UI) {

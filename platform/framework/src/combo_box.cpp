@@ -1,4 +1,5 @@
 // CComboBox: the COMBOBOX control's list and selection.
+#include "control_text.h"
 #include "fw_controls.h"
 
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
@@ -53,11 +54,7 @@ int CComboBox::GetLBText(int index, CString& text) const {
         text.Empty();
         return CB_ERR;
     }
-    char* buffer = text.GetBuffer(length + 1);
-    const int n =
-        Send(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer));
-    text.ReleaseBuffer(n < 0 ? 0 : n);
-    return n;
+    return ReadComboItemText(m_hWnd, index, length + 1, text);
 }
 
 int CComboBox::FindString(int startAfter, LPCSTR text) const {

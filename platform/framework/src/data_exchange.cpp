@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "control_text.h"
 #include "fw_app.h"
 #include "fw_dialog.h"
 #include "fw_texts.h"
@@ -40,10 +41,7 @@ namespace {
 
 CString TextOf(HWND control) {
     CString text;
-    const int length = ::GetWindowTextLengthA(control);
-    char* buffer = text.GetBuffer(length + 1);
-    const int n = ::GetWindowTextA(control, buffer, length + 1);
-    text.ReleaseBuffer(n);
+    ReadWindowText(control, text);
     return text;
 }
 
@@ -164,10 +162,8 @@ void DDX_CBString(CDataExchange* dx, int id, CString& value) {
             return;
         }
         const auto length = ::SendMessageA(control, CB_GETLBTEXTLEN, static_cast<WPARAM>(sel), 0);
-        char* buffer = value.GetBuffer(static_cast<int>(length < 0 ? 0 : length) + 1);
-        const auto n = ::SendMessageA(control, CB_GETLBTEXT, static_cast<WPARAM>(sel),
-                                      reinterpret_cast<LPARAM>(buffer));
-        value.ReleaseBuffer(n < 0 ? 0 : static_cast<int>(n));
+        ReadComboItemText(control, static_cast<int>(sel),
+                          static_cast<int>(length < 0 ? 0 : length) + 1, value);
     } else if (::SendMessageA(control, CB_SELECTSTRING, static_cast<WPARAM>(-1),
                               reinterpret_cast<LPARAM>(static_cast<const char*>(value))) ==
                CB_ERR) {

@@ -62,14 +62,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
     m_nIDTemplate = templateId;
     m_strTemplateName.Empty();
     m_pParentWnd = parent;
-    if (m_hWnd != nullptr) {
-        return FALSE;
-    }
-    m_bModal = FALSE;
-    HWND hwnd = ::CreateDialogParamA(AfxGetResourceHandle(), TemplateName(),
-                                     parent != nullptr ? parent->m_hWnd : nullptr, &AfxDlgProc,
-                                     reinterpret_cast<LPARAM>(this));
-    return hwnd != nullptr && m_hWnd == hwnd;
+    return CreateModeless(TemplateName());
 }
 
 BOOL CDialog::Create(LPCSTR templateName, CWnd* parent) {
@@ -78,13 +71,20 @@ BOOL CDialog::Create(LPCSTR templateName, CWnd* parent) {
     }
     m_strTemplateName = templateName;
     m_pParentWnd = parent;
-    if (m_hWnd != nullptr || templateName == nullptr) {
+    if (templateName == nullptr) {
+        return FALSE;
+    }
+    return CreateModeless(templateName);
+}
+
+BOOL CDialog::CreateModeless(LPCSTR name) {
+    if (m_hWnd != nullptr) {
         return FALSE;
     }
     m_bModal = FALSE;
-    HWND hwnd = ::CreateDialogParamA(AfxGetResourceHandle(), templateName,
-                                     parent != nullptr ? parent->m_hWnd : nullptr, &AfxDlgProc,
-                                     reinterpret_cast<LPARAM>(this));
+    HWND hwnd = ::CreateDialogParamA(AfxGetResourceHandle(), name,
+                                     m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr,
+                                     &AfxDlgProc, reinterpret_cast<LPARAM>(this));
     return hwnd != nullptr && m_hWnd == hwnd;
 }
 

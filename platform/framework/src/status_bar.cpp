@@ -62,9 +62,7 @@ BOOL CStatusBar::SetPaneText(int index, LPCSTR text, BOOL update) {
     Pane& p = m_panes[static_cast<size_t>(index)];
     p.text = text != nullptr ? text : "";
     if (m_hWnd != nullptr) {
-        SendMessage(SB_SETTEXTA,
-                    static_cast<WPARAM>(index) | (p.style & (SBPS_NOBORDERS | SBPS_POPOUT)),
-                    reinterpret_cast<LPARAM>(static_cast<const char*>(p.text)));
+        SendPaneText(index);
         if (index == 0) {
             SetWindowText(p.text);
         }
@@ -105,11 +103,15 @@ void CStatusBar::UpdateParts() {
     }
     SendMessage(SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
     for (int i = 0; i < GetCount(); ++i) {
-        const Pane& p = m_panes[static_cast<size_t>(i)];
-        SendMessage(SB_SETTEXTA,
-                    static_cast<WPARAM>(i) | (p.style & (SBPS_NOBORDERS | SBPS_POPOUT)),
-                    reinterpret_cast<LPARAM>(static_cast<const char*>(p.text)));
+        SendPaneText(i);
     }
+}
+
+void CStatusBar::SendPaneText(int index) {
+    const Pane& p = m_panes[static_cast<size_t>(index)];
+    SendMessage(SB_SETTEXTA,
+                static_cast<WPARAM>(index) | (p.style & (SBPS_NOBORDERS | SBPS_POPOUT)),
+                reinterpret_cast<LPARAM>(static_cast<const char*>(p.text)));
 }
 
 LRESULT CStatusBar::OnSize(WPARAM wParam, LPARAM lParam) {

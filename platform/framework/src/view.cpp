@@ -1,3 +1,4 @@
+#include "fw_controls.h"
 #include "fw_doc.h"
 #include "fw_list.h"
 #include "notify_reflection.h"
@@ -26,9 +27,7 @@ BOOL CView::OnCmdMsg(UINT id, int code, CCmdUI* ui) {
 }
 
 BOOL CListView::OnChildNotify(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    if (msg == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        *result = TRUE;
+    if (ReflectDrawItem(*this, msg, lParam, result)) {
         return TRUE;
     }
     return AfxReflectToMap(this, msg, wParam, lParam, result);

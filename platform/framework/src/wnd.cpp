@@ -4,6 +4,7 @@
 #include <vector>
 #include <unordered_map>
 
+#include "control_text.h"
 #include "fw_app.h"
 #include "fw_controls.h"
 #include "fw_doc.h"
@@ -349,12 +350,7 @@ CWnd* CWnd::GetDlgItem(int id) const {
 }
 
 int CWnd::GetDlgItemText(int id, CString& text) const {
-    HWND control = ::GetDlgItem(m_hWnd, id);
-    const int length = control != nullptr ? ::GetWindowTextLengthA(control) : 0;
-    char* buffer = text.GetBuffer(length + 1);
-    const int n = control != nullptr ? ::GetWindowTextA(control, buffer, length + 1) : 0;
-    text.ReleaseBuffer(n);
-    return n;
+    return ReadWindowText(::GetDlgItem(m_hWnd, id), text);
 }
 
 void CWnd::SetFont(CFont* font, BOOL redraw) {
@@ -441,16 +437,11 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (lParam == 0 || code == 0) {
         return OnCmdMsg(id, CN_COMMAND, nullptr);
     }
-    for (const AFX_MSGMAP* map = GetMessageMap(); map != nullptr;
-         map = map->pfnGetBaseMap != nullptr ? map->pfnGetBaseMap() : nullptr) {
-        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries;
-             e->command != nullptr || e->update != nullptr || e->message != nullptr; ++e) {
-            if (e->nMessage == (kControlNotifyTag | code) && e->nID == id &&
-                e->command != nullptr) {
-                (this->*(e->command))();
-                return TRUE;
-            }
-        }
+    if (const auto* e = FindEntry(GetMessageMap(), [id, code](const AFX_MSGMAP_ENTRY& x) {
+            return x.nMessage == (kControlNotifyTag | code) && x.nID == id && x.command != nullptr;
+        })) {
+        (this->*(e->command))();
+        return TRUE;
     }
     return FALSE;
 }

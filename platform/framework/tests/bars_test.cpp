@@ -3,7 +3,6 @@
 #include <string>
 
 #include "framework_fixture.h"
-#include "compiler.h"
 #include "tsframework.h"
 #include "winkernel.h"
 
@@ -18,10 +17,7 @@ class BarsTest : public FrameworkTest {
   protected:
     void SetUp() override {
         FrameworkTest::SetUp();
-        tsrc::Compiler compiler;
-        ASSERT_TRUE(compiler.AddText(kModule, "bars.rsc", root_));
-        auto bytes = compiler.Finish();
-        Put("C/BARS.DLL", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        PutModule("C/BARS.DLL", kModule);
         module_ = LoadLibraryA("C:\\BARS.DLL");
         ASSERT_NE(module_, nullptr);
         AfxSetResourceHandle(module_);

@@ -50,10 +50,9 @@ const char* CountryText(LCTYPE type) {
 }
 
 const char* LocaleText(LCTYPE type) {
-    if ((type & ~static_cast<LCTYPE>(LOCALE_NOUSEROVERRIDE)) == LOCALE_ICOUNTRY) {
-        return CountryText(type);
-    }
     switch (type & ~static_cast<LCTYPE>(LOCALE_NOUSEROVERRIDE)) {
+    case LOCALE_ICOUNTRY:
+        return CountryText(type);
     case LOCALE_ILANGUAGE:
         return "0409";
     case LOCALE_SLANGUAGE:

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -292,40 +293,43 @@ UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags) {
     }));
 }
 
-int WINAPI GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int max, UINT flags) {
-    std::u16string found;
-    const int ok = WithMenu(menu, [&](Menu& m) -> int {
-        Item* it = Find(m, item, flags);
-        if (it == nullptr) {
-            return -1;
+namespace {
+
+// The text of an item, or nullopt when there is no such menu or item.
+std::optional<std::u16string> ItemText(HMENU menu, UINT item, UINT flags) {
+    std::optional<std::u16string> found;
+    WithMenu(menu, [&](Menu& m) -> int {
+        if (Item* it = Find(m, item, flags)) {
+            found = it->text;
         }
-        found = it->text;
         return 0;
     });
-    if (ok != 0) {
+    return found;
+}
+
+// The narrow call reads at most this many UTF-16 units of an item.
+constexpr size_t kNarrowMenuTextUnits = 4095;
+
+} // namespace
+
+int WINAPI GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int max, UINT flags) {
+    const auto found = ItemText(menu, item, flags);
+    if (!found) {
         return 0;
     }
     if (text == nullptr || max <= 0) {
-        return static_cast<int>(found.size());
+        return static_cast<int>(found->size());
     }
-    const size_t n = std::min(found.size(), static_cast<size_t>(max - 1));
-    std::copy_n(found.data(), n, reinterpret_cast<char16_t*>(text));
-    text[n] = 0;
-    return static_cast<int>(n);
+    return static_cast<int>(CopyBounded(*found, text, static_cast<size_t>(max), Cut::Anywhere));
 }
 
 int WINAPI GetMenuStringA(HMENU menu, UINT item, LPSTR text, int max, UINT flags) {
-    std::vector<WCHAR> wide(4096);
-    const int n = GetMenuStringW(menu, item, wide.data(), static_cast<int>(wide.size()), flags);
-    const std::string utf8 = Utf8(wide.data());
+    const std::u16string wide = ItemText(menu, item, flags).value_or(std::u16string());
+    const std::string utf8 = Utf8(wide.substr(0, kNarrowMenuTextUnits).c_str());
     if (text == nullptr || max <= 0) {
         return static_cast<int>(utf8.size());
     }
-    (void)n;
-    const size_t copied = std::min(utf8.size(), static_cast<size_t>(max - 1));
-    std::copy_n(utf8.data(), copied, text);
-    text[copied] = '\0';
-    return static_cast<int>(copied);
+    return static_cast<int>(CopyBounded(utf8, text, static_cast<size_t>(max), Cut::Anywhere));
 }
 
 namespace tsuser::detail {

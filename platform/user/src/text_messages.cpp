@@ -75,22 +75,12 @@ LRESULT TakeReplyText(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT result,
         return 0;
     }
     if (charset == Charset::Wide) {
-        std::u16string wide = tsroot::Widen(text);
-        const size_t n = std::min(wide.size(), capacity - 1);
-        auto* out = reinterpret_cast<char16_t*>(lParam);
-        std::memcpy(out, wide.data(), n * sizeof(char16_t));
-        out[n] = 0;
-        return static_cast<LRESULT>(n);
+        // A wide reply may end inside a surrogate pair; only UTF-8 is kept whole.
+        return static_cast<LRESULT>(CopyBounded(
+            tsroot::Widen(text), reinterpret_cast<char16_t*>(lParam), capacity, Cut::Anywhere));
     }
-    size_t n = std::min(text.size(), capacity - 1);
-    // No UTF-8 sequence is cut in half.
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) {
-        --n;
-    }
-    auto* out = reinterpret_cast<char*>(lParam);
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-    return static_cast<LRESULT>(n);
+    return static_cast<LRESULT>(
+        CopyBounded(text, reinterpret_cast<char*>(lParam), capacity, Cut::WholeCharacters));
 }
 
 LRESULT CallWithText(uint32_t hwnd, UINT msg, WPARAM wParam, const std::string& given,

@@ -4,8 +4,11 @@
 #include "window_table.h"
 #include "winuser.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace tsuser::detail {
 
@@ -29,6 +32,34 @@ bool OwnedByThisProcess(const WindowRecord& record);
 std::string Utf8(LPCWSTR text);
 inline std::string Utf8(LPCSTR text) {
     return text == nullptr ? std::string() : std::string(text);
+}
+
+// How a bounded copy may end when the text does not fit.
+enum class Cut {
+    Anywhere,        // at the last unit that fits
+    WholeCharacters, // never inside a UTF-8 sequence or a surrogate pair
+};
+// Copies as much of text as fits in capacity units, the terminator included,
+// to out and terminates it; returns the units copied. capacity must be > 0.
+inline size_t CopyBounded(std::string_view text, char* out, size_t capacity, Cut cut) {
+    size_t n = std::min(text.size(), capacity - 1);
+    while (cut == Cut::WholeCharacters && n > 0 && n < text.size() &&
+           (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) {
+        --n;
+    }
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+    return n;
+}
+inline size_t CopyBounded(std::u16string_view text, char16_t* out, size_t capacity, Cut cut) {
+    size_t n = std::min(text.size(), capacity - 1);
+    if (cut == Cut::WholeCharacters && n > 0 && n < text.size() && text[n - 1] >= 0xD800 &&
+        text[n - 1] <= 0xDBFF) {
+        --n;
+    }
+    std::memcpy(out, text.data(), n * sizeof(char16_t));
+    out[n] = 0;
+    return n;
 }
 
 // Tells a window about a change: its procedure at once on this thread, a post otherwise.

@@ -168,11 +168,8 @@ int WINAPI GetClassNameA(HWND hwnd, LPSTR name, int max) {
     if (!r || name == nullptr || max <= 0) {
         return 0;
     }
-    const std::string cls = r->ClassName();
-    const size_t n = std::min(cls.size(), static_cast<size_t>(max - 1));
-    cls.copy(name, n);
-    name[n] = '\0';
-    return static_cast<int>(n);
+    return static_cast<int>(
+        CopyBounded(r->ClassName(), name, static_cast<size_t>(max), Cut::Anywhere));
 }
 
 DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {

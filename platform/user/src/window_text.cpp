@@ -4,9 +4,6 @@
 #include "ts_root.h"
 #include "user_internal.h"
 
-#include <algorithm>
-#include <cstring>
-
 using namespace tsuser::detail;
 
 namespace {
@@ -57,14 +54,8 @@ int WINAPI GetWindowTextA(HWND hwnd, LPSTR buffer, int maxCount) {
         buffer[0] = '\0';
         return 0;
     }
-    size_t n = std::min(text->size(), static_cast<size_t>(maxCount - 1));
-    // Do not cut a UTF-8 character in two.
-    while (n > 0 && n < text->size() && (static_cast<unsigned char>((*text)[n]) & 0xC0) == 0x80) {
-        --n;
-    }
-    std::memcpy(buffer, text->data(), n);
-    buffer[n] = '\0';
-    return static_cast<int>(n);
+    return static_cast<int>(
+        CopyBounded(*text, buffer, static_cast<size_t>(maxCount), Cut::WholeCharacters));
 }
 
 int WINAPI GetWindowTextW(HWND hwnd, LPWSTR buffer, int maxCount) {
@@ -76,14 +67,8 @@ int WINAPI GetWindowTextW(HWND hwnd, LPWSTR buffer, int maxCount) {
         buffer[0] = 0;
         return 0;
     }
-    std::u16string wide = tsroot::Widen(*text);
-    size_t n = std::min(wide.size(), static_cast<size_t>(maxCount - 1));
-    if (n > 0 && n < wide.size() && wide[n - 1] >= 0xD800 && wide[n - 1] <= 0xDBFF) {
-        --n; // keep a surrogate pair together
-    }
-    std::memcpy(buffer, wide.data(), n * sizeof(WCHAR));
-    buffer[n] = 0;
-    return static_cast<int>(n);
+    return static_cast<int>(CopyBounded(tsroot::Widen(*text), buffer, static_cast<size_t>(maxCount),
+                                        Cut::WholeCharacters));
 }
 
 int WINAPI GetWindowTextLengthA(HWND hwnd) {

@@ -85,9 +85,7 @@ void CDemoView::DrawItem(LPDRAWITEMSTRUCT item) {
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     rc.right = std::max(rc.right, client.right); // the highlight reaches the window's edge
-    HBRUSH back = CreateSolidBrush(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    FillRect(dc, &rc, back);
-    DeleteObject(back);
+    FillRect(dc, &rc, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     RECT icon{};
     m_list.GetItemRect(row, &icon, LVIR_ICON);
     ImageList_DrawEx(m_imageList, row == 0 ? 0 : 1, dc, icon.left, icon.top, 16, 16, CLR_NONE,

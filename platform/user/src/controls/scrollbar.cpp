@@ -197,31 +197,45 @@ void DrawWindowScrollBar(HWND hwnd, int bar, HDC dc, const RECT& area) {
 
 } // namespace tsuser::detail
 
-int WINAPI SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
-    if (!IsWindow(hwnd) || info == nullptr) {
-        return 0;
-    }
-    int pos = 0;
+namespace {
+
+// The body of SetScrollInfo, SetScrollPos and SetScrollRange: the values
+// info's mask names, clamped, then a repaint on redraw. The positions before
+// and after are read under the same lock as the change.
+void ApplyScrollInfo(HWND hwnd, int bar, const SCROLLINFO& info, BOOL redraw, int* before,
+                     int* after) {
     {
         std::lock_guard lock(mutex);
         auto& s = States()[{Id(hwnd), bar}];
-        if (info->fMask & SIF_RANGE) {
-            s.min = info->nMin;
-            s.max = info->nMax;
+        *before = s.pos;
+        if (info.fMask & SIF_RANGE) {
+            s.min = info.nMin;
+            s.max = info.nMax;
         }
-        if (info->fMask & SIF_PAGE) {
-            s.page = info->nPage;
+        if (info.fMask & SIF_PAGE) {
+            s.page = info.nPage;
         }
-        if (info->fMask & SIF_POS) {
-            s.pos = info->nPos;
+        if (info.fMask & SIF_POS) {
+            s.pos = info.nPos;
         }
         s.Clamp();
-        pos = s.pos;
+        *after = s.pos;
     }
     if (redraw) {
         InvalidateRect(hwnd, nullptr, TRUE);
     }
-    return pos;
+}
+
+} // namespace
+
+int WINAPI SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
+    if (!IsWindow(hwnd) || info == nullptr) {
+        return 0;
+    }
+    int before = 0;
+    int after = 0;
+    ApplyScrollInfo(hwnd, bar, *info, redraw, &before, &after);
+    return after;
 }
 
 BOOL WINAPI GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
@@ -249,18 +263,14 @@ int WINAPI SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
     if (!IsWindow(hwnd)) {
         return 0;
     }
-    int old = 0;
-    {
-        std::lock_guard lock(mutex);
-        auto& s = States()[{Id(hwnd), bar}];
-        old = s.pos;
-        s.pos = pos;
-        s.Clamp();
-    }
-    if (redraw) {
-        InvalidateRect(hwnd, nullptr, TRUE);
-    }
-    return old;
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS;
+    info.nPos = pos;
+    int before = 0;
+    int after = 0;
+    ApplyScrollInfo(hwnd, bar, info, redraw, &before, &after);
+    return before;
 }
 
 int WINAPI GetScrollPos(HWND hwnd, int bar) {
@@ -271,16 +281,14 @@ BOOL WINAPI SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redr
     if (!IsWindow(hwnd)) {
         return FALSE;
     }
-    {
-        std::lock_guard lock(mutex);
-        auto& s = States()[{Id(hwnd), bar}];
-        s.min = minPos;
-        s.max = maxPos;
-        s.Clamp();
-    }
-    if (redraw) {
-        InvalidateRect(hwnd, nullptr, TRUE);
-    }
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE;
+    info.nMin = minPos;
+    info.nMax = maxPos;
+    int before = 0;
+    int after = 0;
+    ApplyScrollInfo(hwnd, bar, info, redraw, &before, &after);
     return TRUE;
 }
 
