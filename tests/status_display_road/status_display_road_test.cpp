@@ -102,6 +102,14 @@ class DisplayRoad : public ::testing::Test {
     std::vector<pid_t> Pids(const std::string& exe) const {
         return testsupport::ProcessesRunning((root_.root() / "C/RLQ4X00" / exe).string());
     }
+    // Returns once the display has handled what it was handling: a row's
+    // parts are set one after another within one message.
+    static bool Settled(HWND display) {
+        std::string error;
+        const bool settled = tsuser::input::Settle(display, &error);
+        EXPECT_TRUE(settled) << error;
+        return settled;
+    }
     template <typename Cond> static bool WaitFor(Cond cond, int seconds) {
         return testsupport::WaitFor(cond, seconds, std::chrono::milliseconds(50));
     }
@@ -238,6 +246,10 @@ TEST_P(DisplayRoadModels, EachConditionShowsItsRowAfterAPoll) {
         SCOPED_TRACE(c.fault);
         const size_t boxes = Occurrences(MessageBoxLog(), "caption=\"No such status\"");
         ASSERT_TRUE(Printer("clear"));
+        if (c.text != 0 && Text(display, 2071) == String(c.text)) {
+            // The same row as the last condition: see this one's own poll.
+            ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9012); }, 12));
+        }
         ASSERT_TRUE(Printer(std::string("fault ") + c.fault));
         if (c.text == 0) {
             // A number without a row: told once, with the number; the printer pictures go.
@@ -255,9 +267,8 @@ TEST_P(DisplayRoadModels, EachConditionShowsItsRowAfterAPoll) {
         ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(c.text); }, 12))
             << "shows " << c.code << ", has " << Text(display, 2071);
         // The text comes first; the rest of the row follows within the same message.
-        EXPECT_TRUE(
-            WaitFor([&] { return IsWindowVisible(GetDlgItem(display, 2020)) == c.slides; }, 2))
-            << "SLIDE";
+        ASSERT_TRUE(Settled(display));
+        EXPECT_EQ(IsWindowVisible(GetDlgItem(display, 2020)) != FALSE, c.slides) << "SLIDE";
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(display, right))) << "the pictures are back";
         std::string shot = c.fault;
         shot = shot.substr(0, shot.find(' '));
@@ -302,6 +313,7 @@ TEST_F(DisplayRoad, TheLibraryStartsTheDisplayForAConditionOfAJobAndItClosesWhen
     const HWND display = Display();
     ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9016); }, 15))
         << Text(display, 2071);
+    ASSERT_TRUE(Settled(display));
     EXPECT_EQ(Text(display, 2072), String(9300)) << "a GDI-file job";
     EXPECT_FALSE(Text(display, 2073).empty());
     EXPECT_NE(Text(display, 2073), String(9092)) << "the job's title";
@@ -365,17 +377,21 @@ TEST_F(DisplayRoad, PauseResumeAndDeleteFromTheDisplayAndFromTheControlProgram) 
     // Pause from the display: 216, RESUME usable, the pages stop.
     ASSERT_TRUE(tsuser::input::Click(GetDlgItem(display, 2011), {5, 5}, &error)) << error;
     ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9030); }, 5));
+    ASSERT_TRUE(Settled(display));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(display, 2012)));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(display, 2011)));
     Shoot(display, "paused_here");
+    // Pages the printer already holds still come out: count what it takes.
+    const auto taken = [&] { return Occurrences(PrinterLog(), "page accepted"); };
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    const size_t paused = PrintedPages();
+    const size_t paused = taken();
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    EXPECT_EQ(PrintedPages(), paused) << "paused";
+    EXPECT_EQ(taken(), paused) << "paused";
     // Resume from the control program: its notice reaches the display.
     PostMessageA(control, WM_COMMAND, 8002, 0);
     EXPECT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9011); }, 10));
-    EXPECT_TRUE(WaitFor([&] { return PrintedPages() > paused; }, 10));
+    EXPECT_TRUE(WaitFor([&] { return taken() > paused; }, 10));
+    ASSERT_TRUE(Settled(display));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(display, 2011)));
     // Pause from the control program, resume from the display.
     PostMessageA(control, WM_COMMAND, 8001, 0);
