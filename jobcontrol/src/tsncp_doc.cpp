@@ -14,8 +14,6 @@ IMPLEMENT_DYNCREATE(CTsncpDoc, CDocument)
 
 namespace {
 
-constexpr int kKindQueryCurrent = 3;
-
 void DeleteAll(CObList& list) {
     while (!list.IsEmpty()) {
         delete list.RemoveTail();
@@ -182,11 +180,7 @@ void CTsncpDoc::Refill() {
 }
 
 DWORD CTsncpDoc::QueryJobSettings() const {
-    using Query = DWORD(WINAPI*)(int);
-    HMODULE lib = tsncp::ProgramLibrary();
-    auto query =
-        lib != nullptr ? reinterpret_cast<Query>(GetProcAddress(lib, "QueryJobSettings")) : nullptr;
-    return query != nullptr ? query(kKindQueryCurrent) : 0;
+    return tsncp::QueryGdiJobSettings();
 }
 
 WORD CTsncpDoc::QueryJobOption1(DWORD* out) const {
@@ -246,11 +240,7 @@ BOOL CTsncpDoc::SaveQueue() {
 
 BOOL CTsncpDoc::SaveModified() {
     if (!IsModified()) {
-        using Reset = DWORD(WINAPI*)(DWORD);
-        HMODULE lib = tsncp::ProgramLibrary();
-        if (auto reset = lib != nullptr
-                             ? reinterpret_cast<Reset>(GetProcAddress(lib, "ResetHandle"))
-                             : nullptr) {
+        if (auto reset = tsncp::LibraryExport<DWORD(WINAPI*)(DWORD)>("ResetHandle")) {
             reset(0);
         }
         if (GetJobCount() == 0 && m_keptAtClose.IsEmpty() && !GetPathName().IsEmpty()) {

@@ -402,20 +402,11 @@ TEST_F(ControlRoad, NotificationDialogDuringAJobHoldsPrintingUntilItCloses) {
     ASSERT_NE(frame, nullptr);
     PostMessageA(frame, WM_COMMAND, 8024, 0);
     ASSERT_TRUE(WaitFor([&] { return WindowTitled("Notifications") != nullptr; }, 20));
-    auto pagesTaken = [&] {
-        const std::string log = PrinterLog();
-        size_t n = 0;
-        for (size_t at = log.find("page accepted"); at != std::string::npos;
-             at = log.find("page accepted", at + 1)) {
-            ++n;
-        }
-        return n;
-    };
     // A page the library was already sending may still end.
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    const size_t held = pagesTaken();
+    const size_t held = Road().PagesTaken();
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    EXPECT_EQ(pagesTaken(), held) << "no page goes out while the dialog is open";
+    EXPECT_EQ(Road().PagesTaken(), held) << "no page goes out while the dialog is open";
     EXPECT_GT(held, 0u);
     EXPECT_LT(held, 9u);
     EXPECT_TRUE(fs::exists(SpoolFile(first)));

@@ -94,11 +94,9 @@ class DisplayRoad : public ::testing::Test {
     std::string PrinterLog() { return Road().PrinterLog(); }
     std::string MessageBoxLog() const { return Road().MessageBoxLog(); }
     static size_t Occurrences(const std::string& text, const std::string& what) {
-        size_t n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-            ++n;
-        return n;
+        return testsupport::Occurrences(text, what);
     }
+    size_t PagesTaken() const { return Road().PagesTaken(); }
     std::vector<pid_t> Pids(const std::string& exe) const {
         return testsupport::ProcessesRunning((root_.root() / "C/RLQ4X00" / exe).string());
     }
@@ -382,15 +380,14 @@ TEST_F(DisplayRoad, PauseResumeAndDeleteFromTheDisplayAndFromTheControlProgram) 
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(display, 2011)));
     Shoot(display, "paused_here");
     // Pages the printer already holds still come out: count what it takes.
-    const auto taken = [&] { return Occurrences(PrinterLog(), "page accepted"); };
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    const size_t paused = taken();
+    const size_t paused = PagesTaken();
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    EXPECT_EQ(taken(), paused) << "paused";
+    EXPECT_EQ(PagesTaken(), paused) << "paused";
     // Resume from the control program: its notice reaches the display.
     PostMessageA(control, WM_COMMAND, 8002, 0);
     EXPECT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9011); }, 10));
-    EXPECT_TRUE(WaitFor([&] { return taken() > paused; }, 10));
+    EXPECT_TRUE(WaitFor([&] { return PagesTaken() > paused; }, 10));
     ASSERT_TRUE(Settled(display));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(display, 2011)));
     // Pause from the control program, resume from the display.

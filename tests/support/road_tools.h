@@ -17,6 +17,15 @@
 
 namespace testsupport {
 
+// How many times what stands in text.
+inline size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
 // The tools of one installed root.
 struct RoadTools {
     std::filesystem::path root;
@@ -42,6 +51,8 @@ struct RoadTools {
         return Shell(env + Quoted(printer) + " " + words + " >/dev/null").has_value();
     }
     std::string PrinterLog() const { return Shell(env + Quoted(printer) + " log").value_or(""); }
+    // The pages the printer has taken into its memory so far.
+    size_t PagesTaken() const { return Occurrences(PrinterLog(), "page accepted"); }
     // Every message box shown so far in the root's processes.
     std::string MessageBoxLog() const {
         std::ifstream in(root / "msgbox" / "msgbox.log");
