@@ -393,6 +393,7 @@ LRESULT CMainFrame::OnPrintNext(WPARAM, LPARAM) {
             if (!m_bHeadDeleted && !m_bDeletedInStart) {
                 // Not started and not deleted: the job keeps its file and its place.
                 m_bPrintLoop = FALSE;
+                ShowStatusText(m_wState);
                 break;
             }
             if (m_bHeadDeleted) {
@@ -473,6 +474,7 @@ LRESULT CMainFrame::OnPrintNext(WPARAM, LPARAM) {
                 // The job did not print: it keeps its file and place, and the loop stops.
                 m_wState = kJobAborted;
                 m_bPrintLoop = FALSE;
+                ShowStatusText(m_wState);
                 break;
             }
         }

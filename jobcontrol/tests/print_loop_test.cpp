@@ -89,6 +89,9 @@ TEST_F(ControlTest, AJobThatDidNotPrintKeepsItsFileAndPlace) {
         EXPECT_EQ(Exists("C/SPOOL/GDI1.TMP"), c.kept);
         EXPECT_EQ(Doc()->GetJobCount(), c.kept ? 1 : 0);
         EXPECT_FALSE(Frame()->m_bPrintLoop) << "the loop stopped";
+        // The status bar says so, and not that the printer is still printing.
+        EXPECT_EQ(Frame()->m_wndStatusBar.GetStatusText(),
+                  c.kept ? "Printer: job ended" : "Printer: idle");
         // A job that did not start never gets a page call.
         if (!c.start.empty()) {
             EXPECT_TRUE(Calls("Page").empty());
