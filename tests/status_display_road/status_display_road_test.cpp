@@ -111,6 +111,31 @@ class DisplayRoad : public ::testing::Test {
     template <typename Cond> static bool WaitFor(Cond cond, int seconds) {
         return testsupport::WaitFor(cond, seconds, std::chrono::milliseconds(50));
     }
+    // A pause holds the library at its next page's pause check. A page it had
+    // already begun still goes out, and that page's status notice still shows
+    // printing; the check's own notice shows paused again. Returns once the
+    // printer has taken no page for 3 s.
+    bool LibraryHolds() const {
+        using clock = std::chrono::steady_clock;
+        const auto deadline = clock::now() + std::chrono::seconds(30);
+        size_t taken = PagesTaken();
+        auto since = clock::now();
+        while (clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (PagesTaken() != taken) {
+                taken = PagesTaken();
+                since = clock::now();
+            } else if (clock::now() - since >= std::chrono::seconds(3)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool ShowsPaused(HWND display) {
+        return Text(display, 2071) == String(9030) &&
+               IsWindowEnabled(GetDlgItem(display, 2012)) != FALSE &&
+               IsWindowEnabled(GetDlgItem(display, 2011)) == FALSE;
+    }
     // A window that is not a child (a dialog lists its owner as its parent).
     HWND TopWindow(const std::string& className, const std::string& caption = {}) const {
         for (const auto& w : tsuser::Windows()) {
@@ -372,18 +397,16 @@ TEST_F(DisplayRoad, PauseResumeAndDeleteFromTheDisplayAndFromTheControlProgram) 
     ASSERT_NE(control, nullptr);
     std::string error;
 
-    // Pause from the display: 216, RESUME usable, the pages stop.
+    // Pause from the display: 216, RESUME usable, the pages stop. Pages the
+    // printer already holds still come out: count what it takes.
+    const size_t atPause = PagesTaken();
     ASSERT_TRUE(tsuser::input::Click(GetDlgItem(display, 2011), {5, 5}, &error)) << error;
     ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9030); }, 5));
-    ASSERT_TRUE(Settled(display));
-    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(display, 2012)));
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(display, 2011)));
-    Shoot(display, "paused_here");
-    // Pages the printer already holds still come out: count what it takes.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(LibraryHolds()) << "paused";
     const size_t paused = PagesTaken();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    EXPECT_EQ(PagesTaken(), paused) << "paused";
+    EXPECT_LE(paused, atPause + 1) << "at most the page already begun";
+    EXPECT_TRUE(WaitFor([&] { return ShowsPaused(display); }, 10));
+    Shoot(display, "paused_here");
     // Resume from the control program: its notice reaches the display.
     PostMessageA(control, WM_COMMAND, 8002, 0);
     EXPECT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9011); }, 10));
@@ -393,7 +416,9 @@ TEST_F(DisplayRoad, PauseResumeAndDeleteFromTheDisplayAndFromTheControlProgram) 
     // Pause from the control program, resume from the display.
     PostMessageA(control, WM_COMMAND, 8001, 0);
     ASSERT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9030); }, 10));
-    EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(display, 2012)) != FALSE; }, 5));
+    ASSERT_TRUE(LibraryHolds()) << "paused";
+    ASSERT_TRUE(WaitFor([&] { return ShowsPaused(display); }, 10));
+    ASSERT_TRUE(Settled(display));
     Shoot(display, "paused_there");
     ASSERT_TRUE(tsuser::input::Click(GetDlgItem(display, 2012), {5, 5}, &error)) << error;
     EXPECT_TRUE(WaitFor([&] { return Text(display, 2071) == String(9011); }, 5));
