@@ -110,6 +110,16 @@ class ControlRoad : public ::testing::Test {
         }
         return nullptr;
     }
+    // The text of the program's status bar: "Ready" until its print loop
+    // first shows the printer's state, once the program is wholly started.
+    std::string StateText() const {
+        for (const auto& w : tsuser::Windows()) {
+            if (w.className == "msctls_statusbar32") {
+                return w.caption;
+            }
+        }
+        return {};
+    }
     std::string PrinterLog() const { return Road().PrinterLog(); }
     std::string BoxLog() const { return Road().MessageBoxLog(); }
     // Draws a job and stores it in the spool directory, not announced; its file name.
@@ -322,6 +332,9 @@ TEST_F(ControlRoad, ASecondStartBringsTheFirstInstanceForward) {
     ASSERT_TRUE(WaitFor([&] { return controlWindow() != nullptr; }, 20));
     const HWND first = controlWindow();
     ASSERT_EQ(ControlPids().size(), 1u);
+    // Its window has its caption from its creation on; a start signalled before
+    // the program knows its main window only beeps.
+    ASSERT_TRUE(WaitFor([&] { return StateText() == "Printer: idle"; }, 20)) << StateText();
 
     // Another window is in front; a second start ends without a window of its own.
     WNDCLASSA wc{};
@@ -466,22 +479,14 @@ TEST_F(ControlRoad, ASlotThreeProcessPausesResumesAndDeletesTheJob) {
     auto slot3 = [&](const char* what) {
         return Shell(env_ + Quoted(SLOT3_CALLER) + " " + what).has_value();
     };
-    auto paneText = [&]() -> std::string {
-        for (const auto& w : tsuser::Windows()) {
-            if (w.className == "msctls_statusbar32") {
-                return w.caption;
-            }
-        }
-        return {};
-    };
     // Long enough that pages are still to be sent when the first comes out
     // (the printer holds a few between taking them in and putting them out).
     const std::string first = Draw(8);
     ASSERT_TRUE(Announce(first));
     ASSERT_TRUE(WaitFor([&] { return !Pngs().empty(); }, 30));
     ASSERT_TRUE(slot3("pause"));
-    EXPECT_TRUE(WaitFor([&] { return paneText().find("paused") != std::string::npos; }, 20))
-        << paneText();
+    EXPECT_TRUE(WaitFor([&] { return StateText().find("paused") != std::string::npos; }, 20))
+        << StateText();
     std::this_thread::sleep_for(std::chrono::seconds(5));
     EXPECT_TRUE(fs::exists(SpoolFile(first))) << "held while paused";
     EXPECT_FALSE(ControlPids().empty());
