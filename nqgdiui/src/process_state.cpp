@@ -1,7 +1,5 @@
 #include "process_state.h"
 
-#include <cstring>
-
 namespace nqgdiui {
 
 ProcessPaths& Paths() {
@@ -17,11 +15,6 @@ std::mutex& UiLock() {
 HMODULE& ThisModule() {
     static HMODULE module = nullptr;
     return module;
-}
-
-void CopyResourceLibraryPath(WCHAR (&out)[MAX_PATH]) {
-    std::lock_guard<std::mutex> hold(UiLock());
-    std::memcpy(out, Paths().resourceLibrary, sizeof out);
 }
 
 ProcessPaths CopyPaths() {

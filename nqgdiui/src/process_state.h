@@ -27,8 +27,6 @@ ProcessPaths& Paths();
 std::mutex& UiLock();
 HMODULE& ThisModule();
 
-// The resource library's path as last recorded, copied under the lock.
-void CopyResourceLibraryPath(WCHAR (&out)[MAX_PATH]);
 // All the paths as last recorded, copied under the lock.
 ProcessPaths CopyPaths();
 

@@ -32,9 +32,8 @@ int ShowUiMessage(int number) {
             m = &k;
     if (m == nullptr)
         return 0;
-    WCHAR path[MAX_PATH];
-    CopyResourceLibraryPath(path);
-    HMODULE library = LoadResourceLibrary(path);
+    const ProcessPaths paths = CopyPaths();
+    HMODULE library = LoadResourceLibrary(paths.resourceLibrary);
     if (library == nullptr)
         return 0;
     char caption[64] = {}, text[256] = {};

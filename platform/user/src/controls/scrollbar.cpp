@@ -199,15 +199,20 @@ void DrawWindowScrollBar(HWND hwnd, int bar, HDC dc, const RECT& area) {
 
 namespace {
 
+struct Positions {
+    int before;
+    int after;
+};
+
 // The body of SetScrollInfo, SetScrollPos and SetScrollRange: the values
 // info's mask names, clamped, then a repaint on redraw. The positions before
 // and after are read under the same lock as the change.
-void ApplyScrollInfo(HWND hwnd, int bar, const SCROLLINFO& info, BOOL redraw, int* before,
-                     int* after) {
+Positions ApplyScrollInfo(HWND hwnd, int bar, const SCROLLINFO& info, BOOL redraw) {
+    Positions p{};
     {
         std::lock_guard lock(mutex);
         auto& s = States()[{Id(hwnd), bar}];
-        *before = s.pos;
+        p.before = s.pos;
         if (info.fMask & SIF_RANGE) {
             s.min = info.nMin;
             s.max = info.nMax;
@@ -219,11 +224,12 @@ void ApplyScrollInfo(HWND hwnd, int bar, const SCROLLINFO& info, BOOL redraw, in
             s.pos = info.nPos;
         }
         s.Clamp();
-        *after = s.pos;
+        p.after = s.pos;
     }
     if (redraw) {
         InvalidateRect(hwnd, nullptr, TRUE);
     }
+    return p;
 }
 
 } // namespace
@@ -232,10 +238,7 @@ int WINAPI SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
     if (!IsWindow(hwnd) || info == nullptr) {
         return 0;
     }
-    int before = 0;
-    int after = 0;
-    ApplyScrollInfo(hwnd, bar, *info, redraw, &before, &after);
-    return after;
+    return ApplyScrollInfo(hwnd, bar, *info, redraw).after;
 }
 
 BOOL WINAPI GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
@@ -264,13 +267,9 @@ int WINAPI SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
         return 0;
     }
     SCROLLINFO info{};
-    info.cbSize = sizeof info;
     info.fMask = SIF_POS;
     info.nPos = pos;
-    int before = 0;
-    int after = 0;
-    ApplyScrollInfo(hwnd, bar, info, redraw, &before, &after);
-    return before;
+    return ApplyScrollInfo(hwnd, bar, info, redraw).before;
 }
 
 int WINAPI GetScrollPos(HWND hwnd, int bar) {
@@ -282,13 +281,10 @@ BOOL WINAPI SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redr
         return FALSE;
     }
     SCROLLINFO info{};
-    info.cbSize = sizeof info;
     info.fMask = SIF_RANGE;
     info.nMin = minPos;
     info.nMax = maxPos;
-    int before = 0;
-    int after = 0;
-    ApplyScrollInfo(hwnd, bar, info, redraw, &before, &after);
+    ApplyScrollInfo(hwnd, bar, info, redraw);
     return TRUE;
 }
 
